@@ -1,0 +1,97 @@
+#include "USingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString RuntimeFolder()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString dir = base.isEmpty() ? QString("/tmp/horalune-%1").arg(::getuid()) : base + "/horalune";
+    QDir().mkpath(dir);
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    return dir;
+}
+
+bool AcquireInstanceLock(std::unique_ptr<QLockFile> &lock)
+{
+    lock = std::make_unique<QLockFile>(RuntimeFolder() + "/Horalune.lock");
+    lock->setStaleLockTime(0);
+    return lock->tryLock(0);
+}
+
+TQuitChannel::TQuitChannel(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &TQuitChannel::onNewConnection);
+}
+
+TQuitChannel::~TQuitChannel()
+{
+    m_server->close();
+}
+
+QString TQuitChannel::SocketPath() const
+{
+    return RuntimeFolder() + QString("/horalune-%1.sock").arg(QCoreApplication::applicationPid());
+}
+
+bool TQuitChannel::Listen()
+{
+    QLocalServer::removeServer(SocketPath());
+    return m_server->listen(SocketPath());
+}
+
+void TQuitChannel::onNewConnection()
+{
+    while (QLocalSocket *sock = m_server->nextPendingConnection()) {
+        connect(sock, &QLocalSocket::disconnected, sock, &QObject::deleteLater);
+        // Only the same user may talk to us, whatever the socket's file mode says.
+        struct ucred cred {};
+        socklen_t len = sizeof cred;
+        if (::getsockopt(int(sock->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
+            cred.uid != ::getuid()) {
+            sock->abort();
+            continue;
+        }
+        connect(sock, &QLocalSocket::readyRead, this, [this, sock] {
+            while (sock->canReadLine()) {
+                bool ok = false;
+                const int msg = sock->readLine().trimmed().toInt(&ok);
+                if (ok)
+                    emit messageReceived(msg);
+            }
+        });
+    }
+}
+
+int SendProgramMessage(int message, const QString &socketPath)
+{
+    QStringList targets;
+    if (!socketPath.isEmpty()) {
+        targets << socketPath;
+    } else {
+        const QDir dir(RuntimeFolder());
+        for (const QString &name : dir.entryList({"horalune-*.sock"}, QDir::System | QDir::Files))
+            targets << dir.filePath(name);
+    }
+    int reached = 0;
+    for (const QString &path : targets) {
+        QLocalSocket sock;
+        sock.connectToServer(path);
+        if (!sock.waitForConnected(1000))
+            continue;
+        sock.write(QByteArray::number(message) + "\n");
+        if (sock.waitForBytesWritten(1000))
+            ++reached;
+        sock.disconnectFromServer();
+        if (sock.state() != QLocalSocket::UnconnectedState)
+            sock.waitForDisconnected(1000);
+    }
+    return reached;
+}

@@ -1,0 +1,39 @@
+// Single instance by name and the quit request (3095) from other processes of the
+// same user, over a per-user local socket.
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <memory>
+
+class QLocalServer;
+
+inline constexpr int WM_QUITPROGRAM = 3095;
+
+// Private per-user folder for the lock and the sockets (mode 0700).
+QString RuntimeFolder();
+
+// Takes the instance lock named "Horalune". False when another copy holds it or the
+// lock cannot be created.
+bool AcquireInstanceLock(std::unique_ptr<QLockFile> &lock);
+
+class TQuitChannel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TQuitChannel(QObject *parent = nullptr);
+    ~TQuitChannel() override;
+    bool Listen();
+    QString SocketPath() const;
+
+signals:
+    void messageReceived(int message);
+
+private:
+    void onNewConnection();
+    QLocalServer *m_server;
+};
+
+// Sends `message` to every running copy of this user (or to the one socket given).
+// Returns the number of copies reached.
+int SendProgramMessage(int message, const QString &socketPath = QString());

@@ -1,0 +1,9 @@
+// Sub-commands of horalune-cli. Each takes the arguments after its name and returns
+// the process exit status.
+#pragma once
+
+#include <QStringList>
+
+int CmdQuit(const QStringList &args);
+int CmdLunar(const QStringList &args);
+int CmdDay(const QStringList &args);

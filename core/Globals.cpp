@@ -1,0 +1,128 @@
+#include "Globals.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <unistd.h>
+
+QString AppPath, ResPath, ConfigPath, LogPath, TaskPath, MemoPath, DeskPath;
+bool AppClosing = false;
+bool TimerSuspended = false;
+quint32 BootTick = 0;
+bool TrayClockAvailable = false;
+
+static QString withSlash(QString p)
+{
+    if (!p.endsWith('/'))
+        p += '/';
+    return p;
+}
+
+static QString executableDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+}
+
+QString DataDirArgument(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == "--data-dir" && i + 1 < argc)
+            return QString::fromLocal8Bit(argv[i + 1]);
+        if (a.startsWith("--data-dir="))
+            return a.mid(11);
+    }
+    return {};
+}
+
+void InitPaths(const QString &dataDir)
+{
+    const QString exeDir = executableDir();
+    ResPath = withSlash(exeDir);
+    QString base = dataDir;
+    if (base.isEmpty())
+        base = qEnvironmentVariable("HORALUNE_HOME");
+    if (base.isEmpty()) {
+        if (::access(QFile::encodeName(exeDir).constData(), W_OK) == 0)
+            base = exeDir;
+        else
+            base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/horalune";
+    }
+    AppPath = withSlash(QDir(base).absolutePath());
+    QDir().mkpath(AppPath + "Logs");
+    ConfigPath = AppPath + "Config.ini";
+    LogPath = AppPath + "Logs/Log.txt";
+    TaskPath = AppPath + "Data/Task.dat";
+    MemoPath = AppPath + "Data/Memo.dat";
+    DeskPath = AppPath + "Data/Desk.dat";
+}
+
+QByteArray ToGbk(const QString &text)
+{
+    QStringEncoder enc("GBK");
+    return enc.encode(text);
+}
+
+QString FromGbk(const QByteArray &bytes)
+{
+    QStringDecoder dec("GBK");
+    return dec.decode(bytes);
+}
+
+bool IsValidGbk(const QByteArray &bytes)
+{
+    QStringDecoder dec("GBK", QStringDecoder::Flag::Stateless);
+    const QString s = dec.decode(bytes);
+    return !dec.hasError() && !s.contains(QChar::ReplacementCharacter);
+}
+
+void WriteLog(const QString &message)
+{
+    if (LogPath.isEmpty())
+        return;
+    QFile f(LogPath);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append;
+    const QFileInfo fi(LogPath);
+    if (fi.exists() && fi.size() >= LogSizeLimit)
+        mode = QIODevice::WriteOnly | QIODevice::Truncate;
+    if (!f.open(mode)) {
+        QDir().mkpath(fi.absolutePath());
+        if (!f.open(mode))
+            return;
+    }
+    QByteArray line;
+    if (message.isEmpty())
+        line = "\r\n";
+    else
+        line = ToGbk(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss") + "  " + message) + "\r\n";
+    f.write(line);
+}
+
+QString KeepAside(const QString &fileName)
+{
+    const QString target = fileName + ".bad-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+    QString name = target;
+    for (int i = 1; QFile::exists(name); ++i)
+        name = target + "-" + QString::number(i);
+    return QFile::rename(fileName, name) ? name : QString();
+}
+
+bool WriteFileAtomic(const QString &fileName, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(data) != data.size())
+        return false;
+    return f.commit();
+}

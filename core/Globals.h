@@ -1,0 +1,42 @@
+// Shared state and paths of the program, created once at start-up.
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <QtGlobal>
+
+// Base folder of every relative path, ending with "/".
+extern QString AppPath;
+// Folder of read-only resources (Skins, Sounds, Plugins, companions), ending with "/".
+extern QString ResPath;
+extern QString ConfigPath, LogPath, TaskPath, MemoPath, DeskPath;
+
+extern bool AppClosing;
+extern bool TimerSuspended;
+extern quint32 BootTick;
+extern bool TrayClockAvailable;
+
+// Resolves AppPath: `dataDir` (from --data-dir) wins, then $HORALUNE_HOME, then the
+// executable's folder when writable, else $XDG_DATA_HOME/horalune. Sets every path and
+// creates the Logs folder.
+void InitPaths(const QString &dataDir = QString());
+
+// The data dir named on a command line (--data-dir DIR or --data-dir=DIR), or empty.
+QString DataDirArgument(int argc, char **argv);
+
+// Texts in files owned by the program are GBK (code page 936).
+QByteArray ToGbk(const QString &text);
+QString FromGbk(const QByteArray &bytes);
+// True when `bytes` decode as GBK without a replacement character.
+bool IsValidGbk(const QByteArray &bytes);
+
+// Appends "yyyy-mm-dd hh:mm:ss  message" to LogPath; the file starts over at 102400 bytes.
+void WriteLog(const QString &message);
+inline constexpr qint64 LogSizeLimit = 102400;
+
+// Moves an unreadable file aside as NAME.bad-<time> so nothing writes over it.
+// Returns the new name, or empty when the move failed.
+QString KeepAside(const QString &fileName);
+
+// Writes `data` atomically (temp file, flush, rename). Returns false on failure.
+bool WriteFileAtomic(const QString &fileName, const QByteArray &data);

@@ -1,0 +1,63 @@
+// Configuration store: Config.ini and Data/Desk.dat held in memory as flat caches.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TCfgMgr
+{
+public:
+    // Loads both files (missing or unreadable files give empty caches).
+    TCfgMgr();
+    TCfgMgr(const QString &configFile, const QString &deskFile);
+    ~TCfgMgr() = default;
+
+    // Config cache: reads and writes touch only memory.
+    void ReadString(const QString &section, const QString &key, QString &out, const QString &def) const;
+    QString ReadString(const QString &section, const QString &key, const QString &def = QString()) const;
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    void WriteString(const QString &section, const QString &key, const QString &text);
+    void WriteBool(const QString &section, const QString &key, bool value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    // Reads the section straight from the file as "key=value" lines.
+    void ReadSectionValues(const QString &section, QStringList &list) const;
+    bool IsModuleEnabled(const QString &module) const;
+    void LoadConfig();
+    // Writes the cache into the file atomically; keys not cached are kept. Returns false
+    // (and leaves the file as it was) when the file cannot be written.
+    bool SaveConfig();
+
+    // Desk cache, same rules on Data/Desk.dat.
+    void ReadDeskString(const QString &section, const QString &key, QString &out, const QString &def) const;
+    QString ReadDeskString(const QString &section, const QString &key, const QString &def = QString()) const;
+    bool ReadDeskBool(const QString &section, const QString &key, bool def) const;
+    int ReadDeskInteger(const QString &section, const QString &key, int def) const;
+    void WriteDeskString(const QString &section, const QString &key, const QString &text);
+    void WriteDeskBool(const QString &section, const QString &key, bool value);
+    void WriteDeskInteger(const QString &section, const QString &key, int value);
+    void ReadDeskSectionValues(const QString &section, QStringList &list) const;
+    QStringList ReadDeskSections() const;
+    void EraseDeskSection(const QString &section);
+    void LoadDesk();
+    void ReloadDesk() { LoadDesk(); }
+    bool SaveDesk();
+
+    static bool ReadDefaultBool(const QString &, const QString &, bool def) { return def; }
+    static int ReadDefaultInteger(const QString &, const QString &, int def) { return def; }
+    static QString ReadDefaultString(const QString &, const QString &, const QString &def) { return def; }
+
+    const QStringList &ConfigCache() const { return m_config; }
+    const QStringList &DeskCache() const { return m_desk; }
+
+    // Called with a message in the program's words when a file could not be decoded
+    // and was kept aside.
+    static inline std::function<void(const QString &)> OnBadFile;
+
+private:
+    QString m_configFile, m_deskFile;
+    QStringList m_config, m_desk;
+};
+
+extern TCfgMgr *CfgMgr;

@@ -5,5 +5,6 @@
 #include <QStringList>
 
 int CmdQuit(const QStringList &args);
+int CmdSetPassword(const QStringList &args);
 int CmdLunar(const QStringList &args);
 int CmdDay(const QStringList &args);

@@ -1,0 +1,103 @@
+// Program entry: shared state, single instance, start password, main window.
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+
+#include "Globals.h"
+#include "Main.h"
+#include "UAccess.h"
+#include "UCfgMgr.h"
+#include "ULogind.h"
+#include "USingleInstance.h"
+
+static QStringList s_badFileMessages;
+
+// Shared state, in the order the managers depend on each other.
+static void InitSharedStateOnStart(const QString &dataDir)
+{
+    try {
+        InitPaths(dataDir);
+        AppClosing = false;
+        TCfgMgr::OnBadFile = [](const QString &msg) {
+            s_badFileMessages << msg;
+            WriteLog(msg);
+        };
+        CfgMgr = new TCfgMgr();
+    } catch (...) {
+        // The program goes on with whatever was created.
+    }
+    if (!CfgMgr)
+        CfgMgr = new TCfgMgr();
+}
+
+static void FreeSharedState()
+{
+    delete CfgMgr;
+    CfgMgr = nullptr;
+    WriteLog(">>>程序已经关闭");
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Horalune");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Options of ours are not program parameters: drop them before looking at "Boot".
+    QStringList params = app.arguments().mid(1);
+    const QString dataDir = DataDirArgument(argc, argv);
+    for (int i = 0; i < params.size(); ++i) {
+        if (params[i] == "--data-dir") {
+            params.remove(i, qMin(2, int(params.size() - i)));
+            --i;
+        } else if (params[i].startsWith("--data-dir=")) {
+            params.removeAt(i--);
+        }
+    }
+    const bool bootStart = !params.isEmpty() && params.first() == "Boot";
+
+    InitSharedStateOnStart(dataDir);
+
+    std::unique_ptr<QLockFile> instanceLock;
+    if (CfgMgr->ReadBool("General", "1Run", false) && !AcquireInstanceLock(instanceLock))
+        return 0;
+
+    WriteLog(QString());
+    WriteLog(">>>程序初始化");
+    if (!CheckAccessPassword(pkStart)) {
+        WriteLog("密码输入错误，退出！");
+        return 0;
+    }
+
+    auto *frmMain = new TFrmMain(bootStart);
+
+    TQuitChannel quitChannel;
+    QObject::connect(&quitChannel, &TQuitChannel::messageReceived, frmMain, [](int msg) {
+        if (msg == WM_QUITPROGRAM && FrmMain)
+            FrmMain->QuitProgram();
+    });
+    if (!quitChannel.Listen())
+        WriteLog("创建退出消息通道出错!  " + quitChannel.SocketPath());
+
+    TLogindWatch logind;
+    QObject::connect(&logind, &TLogindWatch::shutdownRequested, frmMain, &TFrmMain::OnShutdownRequested);
+    QObject::connect(&logind, &TLogindWatch::suspending, frmMain, &TFrmMain::OnSuspending);
+    QObject::connect(&logind, &TLogindWatch::resumed, frmMain, &TFrmMain::OnResumed);
+    if (!logind.Start())
+        WriteLog("无法连接系统会话服务，关机任务和挂起检测不可用");
+
+    if (!CfgMgr->ReadBool("General", "StartMin", false))
+        frmMain->show();
+
+    for (const QString &msg : std::as_const(s_badFileMessages)) {
+        auto *box = new QMessageBox(QMessageBox::Warning, "Horalune", msg, QMessageBox::Ok, frmMain);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
+
+    const int rc = app.exec();
+    delete FrmMain;
+    FreeSharedState();
+    return rc;
+}

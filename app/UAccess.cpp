@@ -1,0 +1,47 @@
+#include "UAccess.h"
+
+#include "Main.h"
+#include "UFrmPWDInput.h"
+#include "UPasswordHash.h"
+#include "UAccessStore.h"
+
+QString AccessSwitchName(TAccessKind kind)
+{
+    switch (kind) {
+    case pkInterface: return "PUI";
+    case pkStart: return "PStart";
+    case pkExit: return "PExit";
+    }
+    return {};
+}
+
+static bool switchOn(const QString &value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (ok)
+        return n != 0;
+    return value.compare("true", Qt::CaseInsensitive) == 0;
+}
+
+bool CheckAccessPassword(TAccessKind kind)
+{
+    if (ReadAccessPassword().isEmpty())
+        return true;
+    if (kind == pkInterface && FrmMain && FrmMain->isVisible())
+        return true;
+    if (!switchOn(ReadAccessSwitch(AccessSwitchName(kind), "0")))
+        return true;
+    if (TFrmPWDInput *open = TFrmPWDInput::Current()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return false;
+    }
+    TFrmPWDInput dlg(kind == pkInterface ? nullptr : FrmMain);
+    if (kind == pkStart)
+        dlg.setWindowTitle("Velmora启动密码");
+    else if (kind == pkExit)
+        dlg.setWindowTitle("Velmora退出密码");
+    return dlg.exec() == QDialog::Accepted;
+}

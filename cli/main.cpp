@@ -1,0 +1,37 @@
+// horalune-cli: the command-line twin of the program, over the same core.
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "Commands.h"
+
+static int usage()
+{
+    QTextStream(stderr) << "usage: horalune-cli quit [--socket PATH]\n"
+                           "       horalune-cli set-password [--switch NAME=VALUE]... < PASSWORD\n"
+#ifdef HORALUNE_HAVE_CALENDAR
+                           "       horalune-cli lunar FROM [TO]\n"
+                           "       horalune-cli day DATE [--data-dir DIR]\n"
+#endif
+        ;
+    return 2;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString cmd = args.takeFirst();
+    if (cmd == "quit")
+        return CmdQuit(args);
+    if (cmd == "set-password")
+        return CmdSetPassword(args);
+#ifdef HORALUNE_HAVE_CALENDAR
+    if (cmd == "lunar")
+        return CmdLunar(args);
+    if (cmd == "day")
+        return CmdDay(args);
+#endif
+    return usage();
+}

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the running program on the rig's X display."""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+APP_DIR = os.environ["HORALUNE_APP_DIR"]
+PROGRAM = os.path.join(APP_DIR, "Horalune")
+CLI = os.path.join(APP_DIR, "horalune-cli")
+
+
+def wait_for(pred, timeout=10.0, step=0.1):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = pred()
+        if value:
+            return value
+        time.sleep(step)
+    return pred()
+
+
+def windows(name, pid=None):
+    cmd = ["xdotool", "search", "--onlyvisible"]
+    if pid is not None:
+        cmd += ["--pid", str(pid)]
+    cmd += ["--name", name]
+    out = subprocess.run(cmd, capture_output=True, text=True).stdout
+    return out.split()
+
+
+def read_log(data_dir):
+    path = os.path.join(data_dir, "Logs", "Log.txt")
+    if not os.path.exists(path):
+        return ""
+    with open(path, "rb") as f:
+        return f.read().decode("gbk")
+
+
+def write_config(data_dir, text):
+    with open(os.path.join(data_dir, "Config.ini"), "wb") as f:
+        f.write(text.replace("\n", "\r\n").encode("gbk"))
+
+
+# Quiet defaults: no balloon, no autostart entry, no exit question.
+QUIET = "[General]\nTrayHintOnStart=0\nConfExit=0\n"
+
+
+class ProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.data = tempfile.mkdtemp(prefix="horalune-e2e-")
+        self.procs = []
+        # Each test gets its own private settings file.
+        os.environ["HORALUNE_REGISTRY"] = os.path.join(self.data, "registry.ini")
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.data, ignore_errors=True)
+
+    def start(self, *args, data=None):
+        p = subprocess.Popen([PROGRAM, "--data-dir", data or self.data, *args],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        return p
+
+    def socket_of(self, p):
+        return os.path.join(os.environ["XDG_RUNTIME_DIR"], "horalune", f"horalune-{p.pid}.sock")
+
+    def test_start_shows_window_and_logs_in_gbk(self):
+        write_config(self.data, QUIET)
+        p = self.start()
+        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)), "main window never mapped")
+        log = wait_for(lambda: ">>>主窗口创建完毕" in read_log(self.data) and read_log(self.data))
+        for line in [">>>程序初始化", ">>>开始创建主窗口", "恢复主窗口状态", "加载配置",
+                     "配置加载完毕", ">>>主窗口创建完毕"]:
+            self.assertIn(line, log)
+        self.assertLess(log.index(">>>程序初始化"), log.index(">>>主窗口创建完毕"))
+        # The deferred step writes the version keys and saves.
+        wait_for(lambda: os.path.exists(os.path.join(self.data, "Config.ini.tmp")) is False and
+                 "1.41 正式版".encode("gbk") in open(os.path.join(self.data, "Config.ini"), "rb").read())
+        self.assertIn("1.41 正式版".encode("gbk"), open(os.path.join(self.data, "Config.ini"), "rb").read())
+
+    def test_single_instance_option(self):
+        write_config(self.data, QUIET + "1Run=-1\n")
+        first = self.start()
+        self.assertTrue(wait_for(lambda: windows("^Horalune$", first.pid)))
+        second = self.start()
+        self.assertEqual(second.wait(timeout=10), 0)
+        self.assertIsNone(first.poll(), "the first copy was disturbed")
+
+        other = tempfile.mkdtemp(prefix="horalune-e2e-")
+        try:
+            write_config(other, QUIET + "1Run=0\n")
+            write_config(self.data, QUIET + "1Run=0\n")
+            a = self.start(data=other)
+            b = self.start(data=other)
+            self.assertTrue(wait_for(lambda: windows("^Horalune$", a.pid) and windows("^Horalune$", b.pid)))
+        finally:
+            shutil.rmtree(other, ignore_errors=True)
+
+    def test_quit_request_from_same_user_only(self):
+        write_config(self.data, QUIET)
+        p = self.start()
+        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)))
+        sock = self.socket_of(p)
+        self.assertTrue(wait_for(lambda: os.path.exists(sock)))
+        # Another user cannot end it.
+        other = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                CLI, "quit", "--socket", sock], capture_output=True)
+        self.assertNotEqual(other.returncode, 0)
+        time.sleep(1)
+        self.assertIsNone(p.poll(), "a quit request from another user was obeyed")
+        # The same user can.
+        subprocess.run([CLI, "quit", "--socket", sock], check=True, timeout=10)
+        self.assertEqual(p.wait(timeout=10), 0)
+        log = read_log(self.data)
+        self.assertIn("销毁主窗口完成", log)
+        # Window state was saved on the way out.
+        self.assertIn(b"MainFrameStat=", open(os.path.join(self.data, "Config.ini"), "rb").read())
+
+    def test_start_password_cancel_ends_program(self):
+        write_config(self.data, QUIET)
+        # Set the password through the program's own code path.
+        subprocess.run([CLI, "set-password", "--switch", "PStart=-1"], check=True,
+                       input=b"geheim\n", timeout=30)
+        p = self.start()
+        dlg = wait_for(lambda: windows("^Velmora启动密码$", p.pid), timeout=15)
+        self.assertTrue(dlg, "the start password dialog never showed")
+        self.assertFalse(windows("^Horalune$", p.pid))
+        subprocess.run(["xdotool", "windowactivate", "--sync", dlg[0]], capture_output=True)
+        subprocess.run(["xdotool", "key", "--window", dlg[0], "Escape"], check=True)
+        self.assertEqual(p.wait(timeout=10), 0)
+        self.assertIn("密码输入错误，退出！", read_log(self.data))
+
+    def test_undecodable_config_is_kept_aside(self):
+        bad = b"[General]\r\nStyle=\xff\xff\xff\r\n"
+        with open(os.path.join(self.data, "Config.ini"), "wb") as f:
+            f.write(bad)
+        p = self.start()
+        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)), "program did not start")
+        kept = wait_for(lambda: [n for n in os.listdir(self.data) if n.startswith("Config.ini.bad-")])
+        self.assertTrue(kept)
+        self.assertEqual(open(os.path.join(self.data, kept[0]), "rb").read(), bad)
+
+    def test_missing_logs_folder_is_created(self):
+        write_config(self.data, QUIET)
+        self.assertFalse(os.path.exists(os.path.join(self.data, "Logs")))
+        p = self.start()
+        self.assertTrue(wait_for(lambda: ">>>程序初始化" in read_log(self.data)))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

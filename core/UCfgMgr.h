@@ -1,6 +1,7 @@
 // Configuration store: Config.ini and Data/Desk.dat held in memory as flat caches.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,8 @@ public:
     void LoadConfig();
     // Writes the cache into the file atomically; keys not cached are kept. Returns false
     // (and leaves the file as it was) when the file cannot be written.
+    // Only entries changed through Write* since the last load or save are written (see
+    // UCfgMgr.cpp), so keys another component wrote straight into the file stay.
     bool SaveConfig();
 
     // Desk cache, same rules on Data/Desk.dat.
@@ -58,6 +61,8 @@ public:
 private:
     QString m_configFile, m_deskFile;
     QStringList m_config, m_desk;
+    // Lower-case entry names changed through Write* since the last load or save.
+    QSet<QString> m_configDirty, m_deskDirty;
 };
 
 extern TCfgMgr *CfgMgr;

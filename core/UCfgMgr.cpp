@@ -1,0 +1,309 @@
+// Configuration store.
+//
+// Each cache is a list of "Section_Key=Value" entries: looked up case-insensitively and
+// linearly, first match wins; only non-empty values are ever held (writing the empty text
+// removes the entry, empty values in the file are not cached).
+//
+// Saving and other writers of the same file. The system hot-key plug-in (and any other
+// component) may write its own section straight into Config.ini while the program runs;
+// a later SaveConfig must not put the older cached values back over it. So a save writes
+// only the entries changed through Write* since the last load or save (the dirty set):
+// the file is read fresh, those entries are written into it with the INI writer's rules
+// (replace in place, append to the section, new section at the end) and everything else
+// in the file stays as it is there. A save after a single WriteString therefore changes
+// exactly that one value in the file - "a value changed through CfgMgr is the only
+// difference" - and an entry removed by an empty write leaves the file's old value.
+// When the file is missing (or unreadable and kept aside) at save time, the whole cache is
+// written, so nothing the program knows is lost.
+#include "UCfgMgr.h"
+
+#include "Globals.h"
+#include "IniFile.h"
+#include "UCommon.h"
+
+TCfgMgr *CfgMgr = nullptr;
+
+namespace {
+
+const QString kConfigWhat = QStringLiteral("配置文件");
+const QString kDeskWhat = QStringLiteral("桌面窗口配置文件");
+
+QStringView entryName(const QString &entry)
+{
+    const qsizetype eq = entry.indexOf(u'=');
+    return eq < 0 ? QStringView(entry) : QStringView(entry).left(eq);
+}
+
+qsizetype indexOfName(const QStringList &cache, QStringView name)
+{
+    for (qsizetype i = 0; i < cache.size(); ++i)
+        if (entryName(cache[i]).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool lookUp(const QStringList &cache, const QString &section, const QString &key, QString &value)
+{
+    const QString name = section + u'_' + key;
+    const qsizetype i = indexOfName(cache, name);
+    if (i < 0)
+        return false;
+    const QString &e = cache[i];
+    value = e.mid(e.indexOf(u'=') + 1);
+    return true;
+}
+
+void setEntry(QStringList &cache, const QString &name, const QString &value)
+{
+    const qsizetype i = indexOfName(cache, name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            cache.removeAt(i);
+    } else if (i >= 0) {
+        cache[i] = name + u'=' + value;
+    } else {
+        cache.append(name + u'=' + value);
+    }
+}
+
+void write(QStringList &cache, QSet<QString> &dirty, const QString &section, const QString &key, const QString &text)
+{
+    const QString name = section + u'_' + key;
+    setEntry(cache, name, text);
+    dirty.insert(name.toLower());
+}
+
+bool readBool(const QStringList &cache, const QString &section, const QString &key, bool def)
+{
+    QString v;
+    bool b;
+    if (lookUp(cache, section, key, v) && TryStrToBool(v, b))
+        return b;
+    return def;
+}
+
+int readInteger(const QStringList &cache, const QString &section, const QString &key, int def)
+{
+    QString v;
+    int i;
+    if (lookUp(cache, section, key, v) && TryStrToInt(v, i))
+        return i;
+    return def;
+}
+
+// Keeps an unreadable file aside and tells the user. False when it could not be moved.
+bool keepAsideAndReport(const QString &file, const QString &reason, const QString &what)
+{
+    const QString kept = KeepAside(file);
+    if (kept.isEmpty()) {
+        const QString msg = QStringLiteral("%1无法读取，也无法另存：%2").arg(what, file);
+        WriteLog(QStringLiteral("读取%1出错! %2 %3").arg(what, reason, file));
+        if (TCfgMgr::OnBadFile)
+            TCfgMgr::OnBadFile(msg);
+        return false;
+    }
+    WriteLog(QStringLiteral("读取%1出错! %2，已另存为 %3").arg(what, reason, kept));
+    if (TCfgMgr::OnBadFile)
+        TCfgMgr::OnBadFile(QStringLiteral("%1无法读取，已另存为 %2").arg(what, kept));
+    return true;
+}
+
+// Reads `file` for a direct look (section lists); an unreadable file reads as empty.
+TIniFile readFile(const QString &file)
+{
+    TIniFile ini;
+    ini.Load(file);
+    return ini;
+}
+
+void load(const QString &file, QStringList &cache, QSet<QString> &dirty, const QString &what)
+{
+    cache.clear();
+    dirty.clear();
+    TIniFile ini;
+    QString reason;
+    switch (ini.Load(file, &reason)) {
+    case TIniFile::LoadStatus::Missing:
+        return;
+    case TIniFile::LoadStatus::Bad:
+        keepAsideAndReport(file, reason, what);
+        return; // the program starts with an empty cache
+    case TIniFile::LoadStatus::Ok:
+        break;
+    }
+    for (const QString &section : ini.Sections()) {
+        for (const QString &key : ini.Keys(section)) {
+            const QString v = ini.Value(section, key);
+            if (!v.isEmpty())
+                setEntry(cache, section + u'_' + key, v);
+        }
+    }
+}
+
+bool save(const QString &file, const QStringList &cache, QSet<QString> &dirty, const QString &what)
+{
+    TIniFile ini;
+    QString reason;
+    const TIniFile::LoadStatus status = ini.Load(file, &reason);
+    if (status == TIniFile::LoadStatus::Bad) {
+        if (!keepAsideAndReport(file, reason, what))
+            return false; // never write over a file we could not read
+        ini.Clear();
+    }
+    const bool writeAll = status != TIniFile::LoadStatus::Ok;
+    if (!writeAll && dirty.isEmpty())
+        return true;
+
+    const QByteArray before = ini.ToBytes();
+    for (const QString &entry : cache) {
+        const qsizetype eq = entry.indexOf(u'=');
+        const QString name = entry.left(eq);
+        if (!writeAll && !dirty.contains(name.toLower()))
+            continue;
+        QString section, key;
+        SplitAt(QStringLiteral("_"), name, section, key);
+        ini.SetValue(section, key, entry.mid(eq + 1));
+    }
+    const QByteArray after = ini.ToBytes();
+    if ((status == TIniFile::LoadStatus::Ok && after == before) || (writeAll && after.isEmpty())) {
+        dirty.clear();
+        return true;
+    }
+    if (!WriteFileAtomic(file, after)) {
+        WriteLog(QStringLiteral("保存%1出错! %2").arg(what, file));
+        return false; // the dirty set stays: a later save tries again
+    }
+    dirty.clear();
+    return true;
+}
+
+} // namespace
+
+TCfgMgr::TCfgMgr() : TCfgMgr(ConfigPath, DeskPath) {}
+
+TCfgMgr::TCfgMgr(const QString &configFile, const QString &deskFile)
+    : m_configFile(configFile), m_deskFile(deskFile)
+{
+    LoadConfig();
+    LoadDesk();
+}
+
+// --- Config cache ----------------------------------------------------------------------
+
+void TCfgMgr::ReadString(const QString &section, const QString &key, QString &out, const QString &def) const
+{
+    if (!lookUp(m_config, section, key, out))
+        out = def;
+}
+
+QString TCfgMgr::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    QString v;
+    ReadString(section, key, v, def);
+    return v;
+}
+
+bool TCfgMgr::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return readBool(m_config, section, key, def);
+}
+
+int TCfgMgr::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    return readInteger(m_config, section, key, def);
+}
+
+void TCfgMgr::WriteString(const QString &section, const QString &key, const QString &text)
+{
+    write(m_config, m_configDirty, section, key, text);
+}
+
+void TCfgMgr::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void TCfgMgr::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TCfgMgr::ReadSectionValues(const QString &section, QStringList &list) const
+{
+    list = readFile(m_configFile).SectionValues(section);
+}
+
+bool TCfgMgr::IsModuleEnabled(const QString &module) const { return ReadBool(QStringLiteral("Moudle"), module, true); }
+
+void TCfgMgr::LoadConfig() { load(m_configFile, m_config, m_configDirty, kConfigWhat); }
+
+bool TCfgMgr::SaveConfig() { return save(m_configFile, m_config, m_configDirty, kConfigWhat); }
+
+// --- Desk cache ------------------------------------------------------------------------
+
+void TCfgMgr::ReadDeskString(const QString &section, const QString &key, QString &out, const QString &def) const
+{
+    if (!lookUp(m_desk, section, key, out))
+        out = def;
+}
+
+QString TCfgMgr::ReadDeskString(const QString &section, const QString &key, const QString &def) const
+{
+    QString v;
+    ReadDeskString(section, key, v, def);
+    return v;
+}
+
+bool TCfgMgr::ReadDeskBool(const QString &section, const QString &key, bool def) const
+{
+    return readBool(m_desk, section, key, def);
+}
+
+int TCfgMgr::ReadDeskInteger(const QString &section, const QString &key, int def) const
+{
+    return readInteger(m_desk, section, key, def);
+}
+
+void TCfgMgr::WriteDeskString(const QString &section, const QString &key, const QString &text)
+{
+    write(m_desk, m_deskDirty, section, key, text);
+}
+
+void TCfgMgr::WriteDeskBool(const QString &section, const QString &key, bool value)
+{
+    WriteDeskString(section, key, value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void TCfgMgr::WriteDeskInteger(const QString &section, const QString &key, int value)
+{
+    WriteDeskString(section, key, QString::number(value));
+}
+
+void TCfgMgr::ReadDeskSectionValues(const QString &section, QStringList &list) const
+{
+    list = readFile(m_deskFile).SectionValues(section);
+}
+
+QStringList TCfgMgr::ReadDeskSections() const { return readFile(m_deskFile).Sections(); }
+
+void TCfgMgr::EraseDeskSection(const QString &section)
+{
+    TIniFile ini;
+    QString reason;
+    switch (ini.Load(m_deskFile, &reason)) {
+    case TIniFile::LoadStatus::Ok:
+        if (ini.EraseSection(section) && !ini.Save(m_deskFile))
+            WriteLog(QStringLiteral("保存%1出错! %2").arg(kDeskWhat, m_deskFile));
+        break;
+    case TIniFile::LoadStatus::Bad:
+        keepAsideAndReport(m_deskFile, reason, kDeskWhat);
+        break;
+    case TIniFile::LoadStatus::Missing:
+        break;
+    }
+    LoadDesk();
+}
+
+void TCfgMgr::LoadDesk() { load(m_deskFile, m_desk, m_deskDirty, kDeskWhat); }
+
+bool TCfgMgr::SaveDesk() { return save(m_deskFile, m_desk, m_deskDirty, kDeskWhat); }

@@ -90,15 +90,64 @@ constexpr int LastLunarDay = YearStart[TableYears] - 1;
 constexpr int LastGregorianDay = DayNumberFromYMD(MaxYear, 12, 31);
 static_assert(LastLunarDay >= LastGregorianDay, "the converter tables must reach 2100-12-31");
 
-// Days of the months before `month` in its lunar year (a leap repetition counts).
+constexpr int Floor(double date)
+{
+    const int n = int(date);
+    return n > date ? n - 1 : n;
+}
+
+// Day numbers of 1 January, MinYear .. MaxYear + 1.
+constexpr auto Jan1 = [] {
+    std::array<int, TableYears + 1> days{};
+    for (int i = 0; i <= TableYears; ++i)
+        days[i] = DayNumberFromYMD(MinYear + i, 1, 1);
+    return days;
+}();
+
+// Index of the Gregorian year (0 = MinYear) holding day n, or -1 outside the tables.
+constexpr int GregorianYearIndex(int n)
+{
+    if (n < Jan1[0] || n >= Jan1[TableYears])
+        return -1;
+    int i = (n - Jan1[0]) * 4 / 1461;
+    while (Jan1[i] > n)
+        --i;
+    while (Jan1[i + 1] <= n)
+        ++i;
+    return i;
+}
+
+// Day numbers of every solar term, 24 a year from 小寒 on.
+constexpr auto TermDays = [] {
+    std::array<int, TableYears * 24> days{};
+    for (int i = 0; i < TableYears; ++i) {
+        for (int m = 1; m <= 12; ++m) {
+            const int b = SolarTermInfo[i][m - 1];
+            days[i * 24 + 2 * (m - 1)] = DayNumberFromYMD(MinYear + i, m, 15 - (b >> 4));
+            days[i * 24 + 2 * (m - 1) + 1] = DayNumberFromYMD(MinYear + i, m, 15 + (b & 0x0f));
+        }
+    }
+    return days;
+}();
+
+// Days before each month of a lunar year, leap repetitions counted; [12] is the year.
+constexpr auto MonthOffsets = [] {
+    std::array<std::array<std::uint16_t, 13>, TableYears> offsets{};
+    for (int i = 0; i < TableYears; ++i) {
+        int sum = 0;
+        for (int m = 1; m <= 12; ++m) {
+            offsets[i][m - 1] = std::uint16_t(sum);
+            const std::uint32_t v = MonthDaysOf(MinYear + i, m);
+            sum += int(v & 0xffff) + int(v >> 16);
+        }
+        offsets[i][12] = std::uint16_t(sum);
+    }
+    return offsets;
+}();
+
 constexpr int DaysBeforeMonth(int year, int month)
 {
-    int sum = 0;
-    for (int m = 1; m < month; ++m) {
-        const std::uint32_t v = MonthDaysOf(year, m);
-        sum += int(v & 0xffff) + int(v >> 16);
-    }
-    return sum;
+    return MonthOffsets[year - MinYear][month - 1];
 }
 
 // The naming records decoded once: month numbers (negative = leap) and lengths of the
@@ -170,6 +219,26 @@ constexpr auto Cycle = [] {
     return names;
 }();
 
+// "正月初一" .. "腊月三十", then "闰正初一" .. "闰腊三十", 12 bytes each.
+constexpr auto MonthDayTexts = [] {
+    std::array<std::array<std::array<char, 12>, 30>, 24> texts{};
+    for (int row = 0; row < 24; ++row) {
+        const std::string_view month = LunarMonthNames[row % 12];
+        const std::string_view first = row < 12 ? month : std::string_view("闰");
+        const std::string_view second = row < 12 ? std::string_view("月") : month;
+        for (int d = 0; d < 30; ++d) {
+            const std::string_view day = LunarDayNames[d];
+            for (int j = 0; j < 3; ++j) {
+                texts[row][d][j] = first[j];
+                texts[row][d][j + 3] = second[j];
+                texts[row][d][j + 6] = day[j];
+                texts[row][d][j + 9] = day[j + 3];
+            }
+        }
+    }
+    return texts;
+}();
+
 std::string_view CycleName(int index)
 {
     index %= 60;
@@ -205,12 +274,12 @@ double DateOfYMD(int year, int month, int day)
 
 int DayNumberOf(double date)
 {
-    return int(std::floor(date));
+    return Floor(date);
 }
 
 void YMDOfDate(double date, int &year, int &month, int &day)
 {
-    const Ymd r = YmdFromDayNumber(DayNumberOf(date));
+    const Ymd r = YmdFromDayNumber(Floor(date));
     year = r.y;
     month = r.m;
     day = r.d;
@@ -232,7 +301,7 @@ int GregorianMonthDays(int year, int month)
 int IsoWeekday(double date)
 {
     // Day 0 was a Saturday.
-    return Mod(DayNumberOf(date) + 5, 7) + 1;
+    return Mod(Floor(date) + 5, 7) + 1;
 }
 
 double FirstSupportedDate()
@@ -247,7 +316,7 @@ double LastSupportedDate()
 
 bool IsSupportedDate(double date)
 {
-    const int n = DayNumberOf(date);
+    const int n = Floor(date);
     return n >= FirstDay && n <= LastGregorianDay;
 }
 
@@ -272,25 +341,29 @@ int LunarYearDays(int year)
 
 int SolarTermIndex(double date)
 {
-    const Ymd g = YmdFromDayNumber(DayNumberOf(date));
-    if (g.y < MinYear || g.y > MaxYear)
+    // The term table unpacked to day numbers: the nearest term from an estimate.
+    const int n = Floor(date);
+    const int year = GregorianYearIndex(n);
+    if (year < 0)
         return -1;
-    const int b = SolarTermInfo[g.y - MinYear][g.m - 1];
-    if (g.d <= 14)
-        return g.d == 15 - (b >> 4) ? 2 * (g.m - 1) : -1;
-    return g.d == 15 + (b & 0x0f) ? 2 * (g.m - 1) + 1 : -1;
+    const int first = year * 24, last = first + 23;
+    int j = first + (n - Jan1[year]) * 24 / 366;
+    while (j > first && TermDays[j] > n)
+        --j;
+    while (j < last && TermDays[j + 1] <= n)
+        ++j;
+    return TermDays[j] == n ? j - first : -1;
 }
 
 // ---- naming path ----
 
 int LunarMonthDayCode(double date)
 {
-    const int n = DayNumberOf(date);
-    const Ymd g = YmdFromDayNumber(n);
-    if (g.y < MinYear || g.y > MaxYear)
+    const int n = Floor(date);
+    const int year = GregorianYearIndex(n);
+    if (year < 0)
         return 0;
-    const int jan1 = n - DayNumberFromYMD(g.y, 1, 1);
-    return CodeFrom(Naming[g.y - MinYear], jan1);
+    return CodeFrom(Naming[year], n - Jan1[year]);
 }
 
 std::string LunarMonthName(int code)
@@ -320,9 +393,12 @@ std::string_view LunarDayName(int code)
 std::string LunarMonthDayText(double date)
 {
     const int code = LunarMonthDayCode(date);
-    std::string text = LunarMonthName(code);
-    text += LunarDayName(code);
-    return text;
+    const int m = code / 100, d = (code < 0 ? -code : code) % 100;
+    if (m == 0 || m > 12 || m < -12 || d < 1 || d > 30)
+        return {};
+    // Every text is four characters (12 bytes): short-string storage, no allocation.
+    const int row = m < 0 ? 11 - m : m - 1;
+    return std::string(MonthDayTexts[row][d - 1].data(), 12);
 }
 
 // ---- TLunarDate ----
@@ -432,7 +508,7 @@ TTransDate::TTransDate()
 TTransDate::TTransDate(double date)
     : m_lunar(0, 1, 1)
 {
-    Init(std::floor(date));
+    Init(Floor(date));
 }
 
 void TTransDate::Init(double date)
@@ -455,7 +531,7 @@ void TTransDate::SetDate(double date)
     if (date == m_date)
         return;
     m_date = date;
-    SolarToLunar(std::floor(date));
+    SolarToLunar(Floor(date));
     m_lunar.Refresh();
     int y, m, d;
     YMDOfDate(date, y, m, d);
@@ -489,7 +565,7 @@ void TTransDate::SolarToLunar(double date)
 {
     // Outside the tables the result is not meaningful; keep to the covered days so the
     // conversion always ends.
-    int n = int(std::lround(date));
+    int n = Floor(date + 0.5);
     if (n < FirstDay)
         n = FirstDay;
     if (n > LastLunarDay)
@@ -505,31 +581,24 @@ void TTransDate::SolarToLunar(double date)
         return;
     }
     // Lunar year by its first day, from an estimate off by a year at most.
-    int i = int((n - LunarEpochDay) / 365.2422);
+    int i = (n - LunarEpochDay) * 4 / 1461;
     while (i > 0 && YearStart[i] > n)
         --i;
     while (YearStart[i + 1] <= n)
         ++i;
     const int year = MinYear + i;
     k = n - YearStart[i];
-    const int leapMonth = LeapOf(year);
+    const auto &offsets = MonthOffsets[i];
     int month = 1;
-    bool leap = false;
-    for (;;) {
-        const std::uint32_t v = MonthDaysOf(year, month);
-        const int low = int(v & 0xffff);
-        if (k < low)
-            break;
-        k -= low;
-        if (month == leapMonth) {
-            const int high = int(v >> 16);
-            if (k < high) {
-                leap = true;
-                break;
-            }
-            k -= high;
-        }
+    while (month < 12 && offsets[month] <= k)
         ++month;
+    k -= offsets[month - 1];
+    bool leap = false;
+    const int low = int(MonthDaysOf(year, month) & 0xffff);
+    if (k >= low) {
+        // past the month itself: its leap repetition
+        leap = true;
+        k -= low;
     }
     m_lunar.m_leap = leap;
     m_lunar.m_year = year;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMenu>

@@ -1,5 +1,6 @@
 // Suspend, resume and shutdown through logind, against the mocked logind of the rig.
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QTemporaryDir>

@@ -16,7 +16,7 @@ trap rig_stop EXIT
 for n in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { RIG_DISPLAY=":$n"; break; }
 done
-Xvfb "$RIG_DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$RIG_DIR/xvfb.log" 2>&1 &
+Xvfb "$RIG_DISPLAY" -screen 0 1280x800x24 -nolisten tcp -noreset >"$RIG_DIR/xvfb.log" 2>&1 &
 RIG_PIDS+=($!)
 export DISPLAY="$RIG_DISPLAY"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -24,7 +24,7 @@ def wait_for(pred, timeout=10.0, step=0.1):
 
 
 def windows(name, pid=None):
-    cmd = ["xdotool", "search", "--onlyvisible"]
+    cmd = ["xdotool", "search", "--all", "--onlyvisible"]
     if pid is not None:
         cmd += ["--pid", str(pid)]
     cmd += ["--name", name]
@@ -38,6 +38,11 @@ def read_log(data_dir):
         return ""
     with open(path, "rb") as f:
         return f.read().decode("gbk")
+
+
+def read_bytes(data_dir, name):
+    with open(os.path.join(data_dir, name), "rb") as f:
+        return f.read()
 
 
 def write_config(data_dir, text):
@@ -64,10 +69,22 @@ class ProgramTest(unittest.TestCase):
         shutil.rmtree(self.data, ignore_errors=True)
 
     def start(self, *args, data=None):
+        err = open(os.path.join(data or self.data, "stderr.txt"), "ab")
         p = subprocess.Popen([PROGRAM, "--data-dir", data or self.data, *args],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                             stdout=subprocess.DEVNULL, stderr=err)
+        err.close()
         self.procs.append(p)
         return p
+
+    def wait_window(self, p, name="^Horalune$", data=None):
+        found = wait_for(lambda: windows(name, p.pid), timeout=15)
+        if not found:
+            d = data or self.data
+            self.fail(f"no window {name} of pid {p.pid} (exit {p.poll()}): "
+                      + read_bytes(d, "stderr.txt").decode(errors="replace")
+                      + subprocess.run(["xdotool", "search", "--pid", str(p.pid), ""], capture_output=True,
+                                       text=True).stdout)
+        return found
 
     def socket_of(self, p):
         return os.path.join(os.environ["XDG_RUNTIME_DIR"], "horalune", f"horalune-{p.pid}.sock")
@@ -75,21 +92,20 @@ class ProgramTest(unittest.TestCase):
     def test_start_shows_window_and_logs_in_gbk(self):
         write_config(self.data, QUIET)
         p = self.start()
-        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)), "main window never mapped")
+        self.wait_window(p)
         log = wait_for(lambda: ">>>主窗口创建完毕" in read_log(self.data) and read_log(self.data))
         for line in [">>>程序初始化", ">>>开始创建主窗口", "恢复主窗口状态", "加载配置",
                      "配置加载完毕", ">>>主窗口创建完毕"]:
             self.assertIn(line, log)
         self.assertLess(log.index(">>>程序初始化"), log.index(">>>主窗口创建完毕"))
         # The deferred step writes the version keys and saves.
-        wait_for(lambda: os.path.exists(os.path.join(self.data, "Config.ini.tmp")) is False and
-                 "1.41 正式版".encode("gbk") in open(os.path.join(self.data, "Config.ini"), "rb").read())
-        self.assertIn("1.41 正式版".encode("gbk"), open(os.path.join(self.data, "Config.ini"), "rb").read())
+        wait_for(lambda: "1.41 正式版".encode("gbk") in read_bytes(self.data, "Config.ini"))
+        self.assertIn("1.41 正式版".encode("gbk"), read_bytes(self.data, "Config.ini"))
 
     def test_single_instance_option(self):
         write_config(self.data, QUIET + "1Run=-1\n")
         first = self.start()
-        self.assertTrue(wait_for(lambda: windows("^Horalune$", first.pid)))
+        self.wait_window(first)
         second = self.start()
         self.assertEqual(second.wait(timeout=10), 0)
         self.assertIsNone(first.poll(), "the first copy was disturbed")
@@ -100,14 +116,15 @@ class ProgramTest(unittest.TestCase):
             write_config(self.data, QUIET + "1Run=0\n")
             a = self.start(data=other)
             b = self.start(data=other)
-            self.assertTrue(wait_for(lambda: windows("^Horalune$", a.pid) and windows("^Horalune$", b.pid)))
+            self.wait_window(a, data=other)
+            self.wait_window(b, data=other)
         finally:
             shutil.rmtree(other, ignore_errors=True)
 
     def test_quit_request_from_same_user_only(self):
         write_config(self.data, QUIET)
         p = self.start()
-        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)))
+        self.wait_window(p)
         sock = self.socket_of(p)
         self.assertTrue(wait_for(lambda: os.path.exists(sock)))
         # Another user cannot end it.
@@ -122,7 +139,7 @@ class ProgramTest(unittest.TestCase):
         log = read_log(self.data)
         self.assertIn("销毁主窗口完成", log)
         # Window state was saved on the way out.
-        self.assertIn(b"MainFrameStat=", open(os.path.join(self.data, "Config.ini"), "rb").read())
+        self.assertIn(b"MainFrameStat=", read_bytes(self.data, "Config.ini"))
 
     def test_start_password_cancel_ends_program(self):
         write_config(self.data, QUIET)
@@ -132,21 +149,34 @@ class ProgramTest(unittest.TestCase):
         p = self.start()
         dlg = wait_for(lambda: windows("^Velmora启动密码$", p.pid), timeout=15)
         self.assertTrue(dlg, "the start password dialog never showed")
-        self.assertFalse(windows("^Horalune$", p.pid))
-        subprocess.run(["xdotool", "windowactivate", "--sync", dlg[0]], capture_output=True)
-        subprocess.run(["xdotool", "key", "--window", dlg[0], "Escape"], check=True)
+        self.assertNotIn(">>>开始创建主窗口", read_log(self.data))
+        # No window manager here: give the window the keyboard focus ourselves.
+        subprocess.run(["xdotool", "windowfocus", "--sync", dlg[0]], check=True)
+        subprocess.run(["xdotool", "type", "wrong"], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        box = wait_for(lambda: windows("^错误$", p.pid))
+        self.assertTrue(box, "no error box for a wrong password")
+        subprocess.run(["xdotool", "windowfocus", "--sync", box[0]], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        self.assertTrue(wait_for(lambda: not windows("^错误$", p.pid)))
+        self.assertTrue(windows("^Velmora启动密码$", p.pid), "the dialog closed on a wrong password")
+        self.assertIsNone(p.poll())
+        subprocess.run(["xdotool", "windowfocus", "--sync", dlg[0]], check=True)
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
         self.assertEqual(p.wait(timeout=10), 0)
         self.assertIn("密码输入错误，退出！", read_log(self.data))
 
     def test_undecodable_config_is_kept_aside(self):
-        bad = b"[General]\r\nStyle=\xff\xff\xff\r\n"
+        # A GBK lead byte without its trail byte cannot be decoded.
+        bad = b"[General]\r\nStyle=\x81 \r\nConfExit=0\r\n"
         with open(os.path.join(self.data, "Config.ini"), "wb") as f:
             f.write(bad)
         p = self.start()
-        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)), "program did not start")
+        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)),
+                        "program did not start: " + read_bytes(self.data, "stderr.txt").decode(errors="replace"))
         kept = wait_for(lambda: [n for n in os.listdir(self.data) if n.startswith("Config.ini.bad-")])
         self.assertTrue(kept)
-        self.assertEqual(open(os.path.join(self.data, kept[0]), "rb").read(), bad)
+        self.assertEqual(read_bytes(self.data, kept[0]), bad)
 
     def test_missing_logs_folder_is_created(self):
         write_config(self.data, QUIET)

@@ -8,3 +8,5 @@ int CmdQuit(const QStringList &args);
 int CmdSetPassword(const QStringList &args);
 int CmdLunar(const QStringList &args);
 int CmdDay(const QStringList &args);
+int CmdNextRun(const QStringList &args);
+int CmdTasks(const QStringList &args);

@@ -12,6 +12,10 @@ static int usage()
                            "       horalune-cli lunar FROM [TO]\n"
                            "       horalune-cli day DATE [--data-dir DIR]\n"
 #endif
+#ifdef HORALUNE_HAVE_TASKS
+                           "       horalune-cli next-run --now \"yyyy-mm-dd hh:nn:ss\" --kind K [...]\n"
+                           "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
+#endif
         ;
     return 2;
 }
@@ -32,6 +36,12 @@ int main(int argc, char **argv)
         return CmdLunar(args);
     if (cmd == "day")
         return CmdDay(args);
+#endif
+#ifdef HORALUNE_HAVE_TASKS
+    if (cmd == "next-run")
+        return CmdNextRun(args);
+    if (cmd == "tasks")
+        return CmdTasks(args);
 #endif
     return usage();
 }

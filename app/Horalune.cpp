@@ -1,6 +1,7 @@
 // Program entry: shared state, single instance, start password, main window.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <memory>
 
@@ -77,15 +78,17 @@ int main(int argc, char **argv)
         if (msg == WM_QUITPROGRAM && FrmMain)
             FrmMain->QuitProgram();
     });
-    if (!quitChannel.Listen())
-        WriteLog("创建退出消息通道出错!  " + quitChannel.SocketPath());
-
     TLogindWatch logind;
     QObject::connect(&logind, &TLogindWatch::shutdownRequested, frmMain, &TFrmMain::OnShutdownRequested);
     QObject::connect(&logind, &TLogindWatch::suspending, frmMain, &TFrmMain::OnSuspending);
     QObject::connect(&logind, &TLogindWatch::resumed, frmMain, &TFrmMain::OnResumed);
-    if (!logind.Start())
-        WriteLog("无法连接系统会话服务，关机任务和挂起检测不可用");
+    // Bus and socket set-up waits for the loop so it never delays the first paint.
+    QTimer::singleShot(0, frmMain, [&] {
+        if (!quitChannel.Listen())
+            WriteLog("创建退出消息通道出错!  " + quitChannel.SocketPath());
+        if (!logind.Start())
+            WriteLog("无法连接系统会话服务，关机任务和挂起检测不可用");
+    });
 
     if (!CfgMgr->ReadBool("General", "StartMin", false))
         frmMain->show();

@@ -1,0 +1,100 @@
+#include "TaskItem.h"
+
+#include "UCommon.h"
+
+#include <QFileInfo>
+
+bool TaskFlag(const QString &text, bool def)
+{
+    bool value = false;
+    if (TryStrToBool(text.trimmed(), value))
+        return value;
+    return def;
+}
+
+int TaskInt(const QString &text, int def)
+{
+    int value = 0;
+    return TryStrToInt(text, value) ? value : def;
+}
+
+QString StoredPiece(const QString &text)
+{
+    if (!text.contains(QLatin1Char(';')))
+        return text;
+    QString out = text;
+    out.replace(QLatin1Char(';'), QChar(0xFF1B));
+    return out;
+}
+
+QString BuildTaskText(const TTaskItem &item)
+{
+    QString text = StoredPiece(item.Name);
+    text.reserve(text.size() + 400);
+    for (const QString &p : item.Params) {
+        text += QLatin1Char(';');
+        text += StoredPiece(p);
+    }
+    return text;
+}
+
+TTaskItem TaskFromText(const QString &id, const QString &text)
+{
+    TTaskItem item;
+    item.ID = id;
+    const QStringList p = SplitText(text, QLatin1Char(';'));
+    auto piece = [&p](int i) { return i < p.size() ? p.at(i) : QString(); };
+    item.Name = piece(0);
+    item.GroupText = piece(1);
+    item.DetailText = piece(2);
+    item.ScheduleDisplay = piece(3);
+    item.LastRunText = piece(4);
+    item.NextRunText = piece(5);
+    item.StateText = piece(6);
+    QString category = piece(86);
+    if (category == QLatin1String("-1"))
+        category = TaskWords::DefaultCategory;
+    item.CategoryText = category;
+    // Pieces past the last parameter have no field; they are dropped.
+    for (int i = 1; i < p.size() && i <= TP::Count; ++i)
+        item.Params[size_t(i - 1)] = p.at(i);
+    item.P(TP::IDCopy) = id;
+    return item;
+}
+
+QString BuildActionDetail(const TTaskItem &item, const QString &timeHost)
+{
+    const int code = TaskInt(item.P(TP::ActionCode), 0);
+    switch (code) {
+    case 0: {
+        QString sound;
+        const QString mode = item.P(TP::SoundMode);
+        if (mode == QLatin1String("1"))
+            sound = QStringLiteral("喇叭声音");
+        else if (mode == QLatin1String("2") && !item.P(TP::SoundFile).trimmed().isEmpty())
+            sound = QStringLiteral("声音文件");
+        else
+            sound = QStringLiteral("无声音");
+        return sound + (TaskFlag(item.P(TP::Snooze)) ? QStringLiteral("|打盹开") : QStringLiteral("|打盹关"));
+    }
+    case 1: case 2: case 3:
+        return TaskFlag(item.P(TP::ForceAction)) ? QStringLiteral("强制") : QString();
+    case 8:
+        return QFileInfo(item.P(TP::ProgramPath)).fileName();
+    case 9:
+        return item.P(TP::EndByPID) == QLatin1String("1") ? QStringLiteral("PID: ") + item.P(TP::ProcessName)
+                                                          : item.P(TP::ProcessName);
+    case 10:
+        return item.P(TP::WebAddress);
+    case 14: case 15:
+        return QStringLiteral("幅度：") + item.P(TP::VolumeStep);
+    case 16: case 17:
+        return item.P(TP::ServiceName);
+    case 24:
+        return QStringLiteral("目录：") + item.P(TP::SnapFolder);
+    case 31:
+        return timeHost;
+    default:
+        return QString();
+    }
+}

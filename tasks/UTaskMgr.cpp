@@ -1,0 +1,583 @@
+#include "UTaskMgr.h"
+
+#include "Globals.h"
+#include "IniFile.h"
+#include "TaskTime.h"
+#include "UCfgMgr.h"
+#include "UCommon.h"
+#include "UDateMgr.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QStringDecoder>
+
+#include <openssl/evp.h>
+#include <stdexcept>
+#include <time.h>
+
+TTaskMgr *TaskMgr = nullptr;
+
+namespace {
+const QString UsingName = QStringLiteral("Using");
+const QString DeledName = QStringLiteral("Deled");
+
+QString SecretKey(int param)
+{
+    return param == TP::MailPassword ? QStringLiteral("MailPassword") : QStringLiteral("DialPassword");
+}
+} // namespace
+
+qint64 TSystemBootClock::MillisecondsSinceBoot() const { return ::MillisecondsSinceBoot(); }
+
+QDateTime ParseWallTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    const QDate date = StrToDateFixed(blank < 0 ? t : t.left(blank));
+    const QTime time = blank < 0 ? QTime(0, 0) : StrToTimeFixed(t.mid(blank + 1));
+    return WallTime(date, time);
+}
+
+bool TryParseWallTime(const QString &text, QDateTime &out)
+{
+    try {
+        out = ParseWallTime(text);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+TTaskMgr::TTaskMgr()
+{
+    m_taskFile = TaskPath;
+    m_legacyFile = AppPath + QStringLiteral("Data/Tasks.dat");
+    ModuleEnabled = [] { return CfgMgr ? CfgMgr->IsModuleEnabled(QStringLiteral("Task")) : true; };
+}
+
+TTaskMgr::~TTaskMgr() = default;
+
+void TTaskMgr::SetFiles(const QString &taskFile, const QString &legacyFile)
+{
+    m_taskFile = taskFile;
+    m_legacyFile = legacyFile;
+    m_fileBroken = false;
+}
+
+QDateTime TTaskMgr::Now() const { return WallOf(m_clock->Now()); }
+
+void TTaskMgr::Report(const QString &logText, const QString &boxText)
+{
+    WriteLog(logText);
+    if (m_errors)
+        m_errors->ShowError(boxText);
+}
+
+qsizetype TTaskMgr::IndexOf(const TTaskItem *record) const
+{
+    for (size_t i = 0; i < TaskList.size(); ++i)
+        if (TaskList[i].get() == record)
+            return qsizetype(i);
+    return -1;
+}
+
+// ---- the file ----
+
+bool TTaskMgr::OpenDocument(TTaskDocument &doc)
+{
+    doc = TTaskDocument();
+    QFile f(m_taskFile);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        Report(QStringLiteral("加载任务列表出错 ") + f.errorString(),
+               QStringLiteral("加载任务列表出错!\r\n") + f.errorString());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QString error;
+    if (bytes.trimmed().isEmpty() || doc.Parse(bytes, &error))
+        return true;
+    // Never write over a file we could not read: keep it aside, then start a new one.
+    const QString kept = KeepAside(m_taskFile);
+    const QString where = kept.isEmpty() ? QStringLiteral("文件未能另存") : QStringLiteral("原文件已另存为 ") + kept;
+    Report(QStringLiteral("加载任务列表出错 ") + error + QStringLiteral(" ") + where,
+           QStringLiteral("加载任务列表出错!\r\n") + error + QStringLiteral("\r\n") + where);
+    m_fileBroken = kept.isEmpty();
+    doc = TTaskDocument();
+    return !m_fileBroken;
+}
+
+bool TTaskMgr::WriteDocument(const TTaskDocument &doc, const QString &what)
+{
+    QDir().mkpath(QFileInfo(m_taskFile).absolutePath());
+    if (WriteFileAtomic(m_taskFile, doc.Serialize()))
+        return true;
+    const QString msg = QStringLiteral("无法写入文件 ") + m_taskFile;
+    Report(what + QStringLiteral(" ") + msg, what + QStringLiteral("\r\n") + msg);
+    return false;
+}
+
+// ---- records ----
+
+TTaskItem *TTaskMgr::ParseTaskText(const QString &id, const QString &text)
+{
+    TaskList.push_back(std::make_unique<TTaskItem>(TaskFromText(id, text)));
+    return TaskList.back().get();
+}
+
+TTaskItem *TTaskMgr::FindTask(const QString &id) const
+{
+    for (const auto &t : TaskList)
+        if (t->ID == id)
+            return t.get();
+    return nullptr;
+}
+
+void TTaskMgr::ForgetTask(const QString &id)
+{
+    for (size_t i = TaskList.size(); i-- > 0;)
+        if (TaskList[i]->ID == id)
+            TaskList.erase(TaskList.begin() + qsizetype(i));
+}
+
+void TTaskMgr::MoveSecretsOut(TTaskItem &record)
+{
+    for (int param : {int(TP::MailPassword), int(TP::DialPassword)}) {
+        QString &value = record.P(param);
+        if (value.isEmpty())
+            continue;
+        if (!m_secrets)
+            continue; // kept in memory only; never written
+        QString error;
+        if (m_secrets->Write(record.ID, SecretKey(param), value, &error))
+            value.clear();
+        else
+            WriteLog(QStringLiteral("保存任务密码出错! ") + record.Name + QStringLiteral(" ") + error);
+    }
+}
+
+QString TTaskMgr::TaskSecret(const QString &id, int param) const
+{
+    if (const TTaskItem *t = FindTask(id); t && !t->P(param).isEmpty())
+        return t->P(param);
+    return m_secrets ? m_secrets->Read(id, SecretKey(param)) : QString();
+}
+
+bool TTaskMgr::SetTaskSecret(const QString &id, int param, const QString &value)
+{
+    if (TTaskItem *t = FindTask(id))
+        t->P(param).clear();
+    if (!m_secrets)
+        return false;
+    QString error;
+    const bool ok = value.isEmpty() ? m_secrets->Remove(id, SecretKey(param), &error)
+                                    : m_secrets->Write(id, SecretKey(param), value, &error);
+    if (!ok)
+        WriteLog(QStringLiteral("保存任务密码出错! ") + error);
+    return ok;
+}
+
+static QString StoredTextWithoutSecrets(const TTaskItem &record)
+{
+    if (record.P(TP::MailPassword).isEmpty() && record.P(TP::DialPassword).isEmpty())
+        return BuildTaskText(record);
+    TTaskItem copy = record;
+    copy.P(TP::MailPassword).clear();
+    copy.P(TP::DialPassword).clear();
+    return BuildTaskText(copy);
+}
+
+bool TTaskMgr::SaveTask(TTaskItem *record)
+{
+    if (!record || record->Name.isEmpty() || record->ID.isEmpty())
+        return false;
+    const QString what = QStringLiteral("保存任务出错!");
+    record->P(TP::ScratchList) = QStringLiteral("-1");
+    MoveSecretsOut(*record);
+    TTaskDocument doc;
+    if (!OpenDocument(doc))
+        return false;
+    doc.Section(UsingName).Ensure(record->ID).Text = StoredTextWithoutSecrets(*record);
+    if (WriteDocument(doc, what + QStringLiteral(" ") + record->Name))
+        return true;
+    return false;
+}
+
+bool TTaskMgr::LoadTaskFile()
+{
+    TaskList.clear();
+    TTaskDocument doc;
+    const bool ok = OpenDocument(doc);
+    if (const TTaskNode *usingNode = doc.FindSection(UsingName)) {
+        QList<TTaskItem *> withSecrets;
+        for (const TTaskNode &n : usingNode->Children) {
+            TTaskItem *t = ParseTaskText(n.Name, n.Text);
+            if (!t->P(TP::MailPassword).isEmpty() || !t->P(TP::DialPassword).isEmpty())
+                withSecrets.append(t);
+        }
+        // Older files hold the passwords: move them into the keyring and write the
+        // tasks back without them.
+        if (m_secrets) {
+            for (TTaskItem *t : withSecrets) {
+                if (!t->P(TP::DialPassword).isEmpty())
+                    t->P(TP::DialPassword) = DecryptText(t->P(TP::DialPassword), FeastKeyText());
+                SaveTask(t);
+            }
+        }
+    }
+    FillView();
+    return ok;
+}
+
+QList<QPair<QString, QString>> TTaskMgr::SectionTasks(const QString &name)
+{
+    QList<QPair<QString, QString>> out;
+    TTaskDocument doc;
+    OpenDocument(doc);
+    if (const TTaskNode *s = doc.FindSection(name))
+        for (const TTaskNode &n : s->Children)
+            out.append({n.Name, n.Text});
+    return out;
+}
+
+void TTaskMgr::DeleteTask(const QString &id, bool toBin)
+{
+    ForgetTask(id);
+    TTaskDocument doc;
+    if (!OpenDocument(doc))
+        return;
+    TTaskNode &usingNode = doc.Section(UsingName);
+    if (const TTaskNode *n = usingNode.Find(id)) {
+        if (toBin)
+            doc.Section(DeledName).Children.append(TTaskNode{id, n->Text, {}});
+        usingNode.Remove(id);
+        WriteDocument(doc, QStringLiteral("删除任务出错!"));
+        if (!toBin) {
+            SetTaskSecret(id, TP::MailPassword, QString());
+            SetTaskSecret(id, TP::DialPassword, QString());
+        }
+    }
+    ForgetTask(id);
+}
+
+void TTaskMgr::RestoreTask(const QString &id, bool restore)
+{
+    TTaskDocument doc;
+    if (!OpenDocument(doc))
+        return;
+    TTaskNode &bin = doc.Section(DeledName);
+    const TTaskNode *n = bin.Find(id);
+    if (!n)
+        return;
+    const QString text = n->Text;
+    if (restore)
+        doc.Section(UsingName).Children.append(TTaskNode{id, text, {}});
+    bin.Remove(id);
+    if (!WriteDocument(doc, QStringLiteral("恢复任务出错!")))
+        return;
+    if (restore) {
+        ForgetTask(id);
+        TTaskItem *t = ParseTaskText(id, text);
+        SaveTask(t);
+        ShowTaskRow(t);
+    } else {
+        SetTaskSecret(id, TP::MailPassword, QString());
+        SetTaskSecret(id, TP::DialPassword, QString());
+    }
+}
+
+void TTaskMgr::ClearSection(const QString &name)
+{
+    TTaskDocument doc;
+    if (!OpenDocument(doc))
+        return;
+    if (name == DeledName && m_secrets)
+        if (const TTaskNode *bin = doc.FindSection(name))
+            for (const TTaskNode &n : bin->Children)
+                if (!FindTask(n.Name)) {
+                    m_secrets->Remove(n.Name, SecretKey(TP::MailPassword));
+                    m_secrets->Remove(n.Name, SecretKey(TP::DialPassword));
+                }
+    doc.Root.Remove(name);
+    WriteDocument(doc, QStringLiteral("清除任务出错!"));
+}
+
+TTaskItem *TTaskMgr::CopyTask(const QString &id)
+{
+    const TTaskItem *src = FindTask(id);
+    if (!src)
+        return nullptr;
+    auto copy = std::make_unique<TTaskItem>(*src);
+    copy->ID = NewGuidString();
+    copy->P(TP::IDCopy) = copy->ID;
+    for (int param : {int(TP::MailPassword), int(TP::DialPassword)})
+        if (copy->P(param).isEmpty())
+            copy->P(param) = TaskSecret(id, param);
+    TaskList.push_back(std::move(copy));
+    TTaskItem *t = TaskList.back().get();
+    ShowTaskRow(t);
+    SaveTask(t);
+    return t;
+}
+
+// ---- exchange files ----
+
+static bool WriteTaskLines(const QString &path, const QList<const TTaskItem *> &tasks, QString &error)
+{
+    QByteArray data;
+    for (const TTaskItem *t : tasks) {
+        data += ToGbk(StoredTextWithoutSecrets(*t));
+        data += "\r\n";
+    }
+    if (WriteFileAtomic(path, data))
+        return true;
+    error = QStringLiteral("无法写入文件 ") + path;
+    return false;
+}
+
+bool TTaskMgr::ExportAllTasks(const QString &path)
+{
+    QList<const TTaskItem *> tasks;
+    for (const auto &t : TaskList)
+        tasks.append(t.get());
+    QString error;
+    if (WriteTaskLines(path, tasks, error))
+        return true;
+    Report(QStringLiteral("导出任务列表出错! ") + error, QStringLiteral("导出任务列表出错!\r\n") + error);
+    return false;
+}
+
+bool TTaskMgr::ExportSelectedTasks(const QString &path)
+{
+    QList<const TTaskItem *> tasks;
+    if (TaskView)
+        for (int row : TaskView->SelectedRows())
+            if (const TTaskItem *t = FindTask(TaskView->SubItem(row, 10)))
+                tasks.append(t);
+    QString error;
+    if (WriteTaskLines(path, tasks, error))
+        return true;
+    Report(QStringLiteral("导出任务列表出错! ") + error, QStringLiteral("导出任务列表出错!\r\n") + error);
+    return false;
+}
+
+bool TTaskMgr::ImportTasks(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Report(QStringLiteral("导入任务列表出错! ") + f.errorString(),
+               QStringLiteral("导入任务列表出错!\r\n") + f.errorString());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.contains('\0') || !IsValidGbk(bytes)) {
+        const QString msg = QStringLiteral("文件不是有效的任务列表文件");
+        Report(QStringLiteral("导入任务列表出错! ") + msg, QStringLiteral("导入任务列表出错!\r\n") + msg);
+        return false;
+    }
+    const QStringList lines = TextToLines(FromGbk(bytes));
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        TTaskItem *t = ParseTaskText(NewGuidString(), line);
+        ShowTaskRow(t);
+        if (!SaveTask(t))
+            return false;
+    }
+    return true;
+}
+
+bool TTaskMgr::OpenTaskList(const QString &path)
+{
+    if (TaskView)
+        TaskView->Clear();
+    TaskList.clear();
+    ClearSection(UsingName);
+    return ImportTasks(path);
+}
+
+void TTaskMgr::ConvertLegacyTasks()
+{
+    if (!QFile::exists(m_legacyFile))
+        return;
+    TTaskDocument doc;
+    if (OpenDocument(doc)) {
+        TIniFile ini;
+        QString error;
+        if (ini.Load(m_legacyFile, &error) == TIniFile::LoadStatus::Ok) {
+            auto copySection = [&](const QString &section, const QString &target) {
+                for (const QString &line : ini.SectionValues(section)) {
+                    QString key, value;
+                    SplitAt(QStringLiteral("="), line, key, value);
+                    if (!key.isEmpty())
+                        doc.Section(target).Ensure(key).Text = value;
+                }
+            };
+            copySection(QStringLiteral("Tasks"), UsingName);
+            copySection(QStringLiteral("Del"), DeledName);
+            if (!WriteDocument(doc, QStringLiteral("转换旧任务文件出错!")))
+                return; // keep the older file for the next start
+        } else {
+            // An unreadable older file is kept aside rather than lost.
+            const QString kept = KeepAside(m_legacyFile);
+            Report(QStringLiteral("转换旧任务文件出错! ") + error,
+                   QStringLiteral("转换旧任务文件出错!\r\n") + error +
+                       (kept.isEmpty() ? QString() : QStringLiteral("\r\n原文件已另存为 ") + kept));
+        }
+    } else {
+        return; // the task file could not be kept aside; leave both files alone
+    }
+    QFile::remove(m_legacyFile);
+}
+
+// ---- the task page's rows ----
+
+void TTaskMgr::FillView()
+{
+    if (!TaskView)
+        return;
+    TaskView->Clear();
+    for (const auto &t : TaskList)
+        ShowTaskRow(t.get());
+}
+
+void TTaskMgr::ShowTaskRow(const TTaskItem *record)
+{
+    if (!TaskView || !record)
+        return;
+    int row = -1;
+    for (int r = 0; r < TaskView->RowCount(); ++r)
+        if (TaskView->SubItem(r, 10) == record->ID) {
+            row = r;
+            break;
+        }
+    if (row < 0)
+        row = TaskView->AddRow();
+    const QString detail = record->DetailText == QLatin1String("-1") ? QString() : record->DetailText;
+    const QStringList sub{record->GroupText, detail, record->ScheduleDisplay, record->LastRunText,
+                          record->NextRunText, record->CategoryText, record->StateText, QString(),
+                          QString(), QString(), record->ID};
+    TaskView->SetRow(row, record->Name, sub, record->StateText == TaskWords::Started ? 5 : 6);
+}
+
+void TTaskMgr::ShowTaskRow(const QString &id) { ShowTaskRow(FindTask(id)); }
+
+void TTaskMgr::DeleteSelectedToBin()
+{
+    if (!TaskView)
+        return;
+    const QList<int> rows = TaskView->SelectedRows();
+    if (rows.isEmpty() || !TaskView->Confirm(QStringLiteral("将删除到回收站, 您确定要删除吗？"), QStringLiteral("询问")))
+        return;
+    for (qsizetype i = rows.size(); i-- > 0;) {
+        const QString id = TaskView->SubItem(rows.at(i), 10);
+        DeleteTask(id, true);
+        TaskView->DeleteRow(rows.at(i));
+    }
+}
+
+void TTaskMgr::SetDefaultParam(TTaskItem &record, int i, const QString &value)
+{
+    if (TaskInt(record.P(i), 0) <= 0)
+        record.P(i) = value;
+}
+
+// ---- passes ----
+
+bool TTaskMgr::LoadTasks()
+{
+    ConvertLegacyTasks();
+    const bool ok = LoadTaskFile();
+    // These marks hold for one run of the program only.
+    for (const auto &t : TaskList) {
+        t->P(TP::RanAtBoot).clear();
+        t->P(TP::RanAtShutdown).clear();
+    }
+    for (size_t i = TaskList.size(); i-- > 0;)
+        if (i < TaskList.size())
+            CheckWindow(*TaskList[i]);
+    return ok;
+}
+
+void TTaskMgr::ResumeCheck()
+{
+    for (size_t i = TaskList.size(); i-- > 0;) {
+        if (i >= TaskList.size())
+            continue;
+        TTaskItem *t = TaskList[i].get();
+        CheckOverdue(*t);
+        if (IndexOf(t) >= 0)
+            CheckWindow(*t);
+    }
+}
+
+void TTaskMgr::RecomputeAll()
+{
+    for (size_t i = TaskList.size(); i-- > 0;)
+        if (i < TaskList.size())
+            CheckWindow(*TaskList[i]);
+}
+
+void TTaskMgr::OnClockJump(qint64 deltaMs)
+{
+    LastMinute.clear();
+    if (deltaMs > 0)
+        ResumeCheck();
+}
+
+// ---- the older dial-up password form ----
+
+static QByteArray AesKey(const QString &keyText)
+{
+    QByteArray key = keyText.left(16).toLatin1();
+    key.resize(16, '\0');
+    return key;
+}
+
+QString DecryptText(const QString &hex, const QString &keyText)
+{
+    const QByteArray bytes = HexToBytes(hex);
+    if (bytes.size() <= 8)
+        return QString();
+    QByteArray data = bytes.mid(8);
+    data.truncate(data.size() / 16 * 16);
+    QByteArray out(data.size() + 16, '\0');
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    int n = 0;
+    const QByteArray key = AesKey(keyText);
+    EVP_DecryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()), nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
+                      reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()));
+    EVP_CIPHER_CTX_free(ctx);
+    out.truncate(n);
+    const qsizetype zero = out.indexOf('\0');
+    if (zero >= 0)
+        out.truncate(zero);
+    return FromGbk(out);
+}
+
+QString EncryptText(const QString &text, const QString &keyText)
+{
+    const QByteArray plain = ToGbk(text);
+    QByteArray data = plain;
+    data.resize((plain.size() + 15) / 16 * 16, '\0');
+    QByteArray out(data.size() + 16, '\0');
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    int n = 0;
+    const QByteArray key = AesKey(keyText);
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()), nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
+                      reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()));
+    EVP_CIPHER_CTX_free(ctx);
+    out.truncate(n);
+    QByteArray length(8, '\0');
+    qint64 len = plain.size();
+    for (int i = 0; i < 8; ++i)
+        length[i] = char((len >> (8 * i)) & 0xFF);
+    return QString::fromLatin1((length + out).toHex().toUpper());
+}

@@ -1,0 +1,168 @@
+// The task manager: the task records and their file (Data/Task.dat), schedule rules and
+// the runner that decides when a task is due. Main thread only; QtCore only.
+#pragma once
+
+#include "SecretStore.h"
+#include "TaskFile.h"
+#include "TaskInterfaces.h"
+#include "TaskItem.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Schedule values of the task editor, passed as data.
+struct TScheduleInput
+{
+    int Kind = 2;             // index of the schedule page, 0..11
+    QString A, B, C;          // the page's values as typed (kind 8: flags as "-1"/"0")
+    QList<int> WeekDays;      // kind 3: ticked days, 1 = Monday .. 7 = Sunday, box order
+    bool Lunar = false;       // kinds 4, 5, 6
+    QString WindowStart;      // "yyyy-mm-dd hh:nn"
+    QString WindowEnd;        // "yyyy-mm-dd hh:nn"
+    bool NoEnd = true;
+};
+
+class TTaskMgr
+{
+public:
+    TTaskMgr();
+    ~TTaskMgr();
+    TTaskMgr(const TTaskMgr &) = delete;
+    TTaskMgr &operator=(const TTaskMgr &) = delete;
+
+    // ---- wiring (all optional; without them the system clock is used and the rest is
+    // skipped) ----
+    void SetView(ITaskView *view) { TaskView = view; }
+    void SetClock(ITaskClock *clock) { m_clock = clock ? clock : &m_systemClock; }
+    void SetBootClock(ITaskBootClock *boot) { m_boot = boot ? boot : &m_systemBoot; }
+    void SetIdle(ITaskIdle *idle) { m_idle = idle; }
+    void SetInput(ITaskInput *input) { m_input = input; }
+    void SetReceivers(ITaskActionExecutor *actions, ITaskConfirmWindow *confirm, ITaskReminderWindow *reminder)
+    {
+        m_actions = actions;
+        m_confirm = confirm;
+        m_reminder = reminder;
+    }
+    void SetErrorSink(ITaskErrorSink *sink) { m_errors = sink; }
+    void SetSecretStore(ITaskSecretStore *store) { m_secrets = store; }
+    // Task file and older INI task file; TaskPath and AppPath + "Data/Tasks.dat" by default.
+    void SetFiles(const QString &taskFile, const QString &legacyFile);
+    QString TaskFile() const { return m_taskFile; }
+    QString LegacyTaskFile() const { return m_legacyFile; }
+
+    // Whether the "Task" module is on; CfgMgr's answer by default (true without CfgMgr).
+    std::function<bool()> ModuleEnabled;
+    // Refreshes the desk day schedule after a due task.
+    std::function<void()> DeskDayRefresh;
+    // Started with the first argument "Boot", and the boot tick taken then.
+    bool StartedByBoot = false;
+    quint32 BootTickMs = 0;
+    // Time server of the time-sync action, for its list detail.
+    QString TimeHost;
+
+    std::vector<std::unique_ptr<TTaskItem>> TaskList;
+    ITaskView *TaskView = nullptr;
+    QString LastMinute;
+
+    // ---- store ----
+    TTaskItem *ParseTaskText(const QString &id, const QString &text);
+    TTaskItem *FindTask(const QString &id) const;
+    void ForgetTask(const QString &id);
+    bool SaveTask(TTaskItem *record);
+    bool LoadTaskFile();
+    void DeleteTask(const QString &id, bool toBin);
+    void RestoreTask(const QString &id, bool restore);
+    void ClearSection(const QString &name);
+    TTaskItem *CopyTask(const QString &id);
+    bool ExportAllTasks(const QString &path);
+    bool ExportSelectedTasks(const QString &path);
+    bool ImportTasks(const QString &path);
+    // After the user confirmed: drops the active tasks and imports the file.
+    bool OpenTaskList(const QString &path);
+    void ConvertLegacyTasks();
+    void FillView();
+    void ShowTaskRow(const TTaskItem *record);
+    void ShowTaskRow(const QString &id);
+    void DeleteSelectedToBin();
+    static void SetDefaultParam(TTaskItem &record, int i, const QString &value);
+    // IDs and stored texts of a section of the file ("Using" or "Deled").
+    QList<QPair<QString, QString>> SectionTasks(const QString &name);
+    // A secret of a task from the keyring (MailPassword or DialPassword); empty without one.
+    QString TaskSecret(const QString &id, int param) const;
+    // Stores (or, when empty, removes) a secret of a task.
+    bool SetTaskSecret(const QString &id, int param, const QString &value);
+
+    // ---- schedule ----
+    void ApplySchedule(const TScheduleInput &input, TTaskItem &record);
+    void ComputeNextRun(TTaskItem &record);
+    bool AdvanceNextRun(TTaskItem &record);
+    bool CheckWindow(TTaskItem &record);
+
+    // ---- runner ----
+    void Tick();
+    void TaskDue(TTaskItem *record, bool run);
+    void RunTask(const QString &actionCode, TTaskItem *record, bool overdue, const QString &dueText);
+    void ShowReminder(std::unique_ptr<TTaskItem> copy, const QString &dueText, bool overdue);
+    bool CheckOverdue(TTaskItem &record);
+    // Runs the at-shutdown tasks not run yet; the number that ran.
+    int RunShutdownTasks();
+    void StartTask(const QString &id);
+    void StopTask(const QString &id);
+    void RemoveTask(const QString &id);
+
+    // ---- passes the program calls ----
+    // Start: converts the older file, loads the task file, clears the per-run marks and
+    // checks every window.
+    bool LoadTasks();
+    // Resume from suspend: every task's overdue check and window check.
+    void ResumeCheck();
+    // The window check of every task (after a time-zone or settings change).
+    void RecomputeAll();
+    // The wall clock jumped by `deltaMs` (time sync, manual change): a forward jump gets
+    // the overdue pass at once; either way the next tick checks every task again.
+    void OnClockJump(qint64 deltaMs);
+
+    // Present wall-clock time (local date and time without zone arithmetic).
+    QDateTime Now() const;
+
+private:
+    void Report(const QString &logText, const QString &boxText);
+    // Reads the task file; false (reported) when it exists but cannot be used.
+    bool OpenDocument(TTaskDocument &doc);
+    bool WriteDocument(const TTaskDocument &doc, const QString &what);
+    void MoveSecretsOut(TTaskItem &record);
+    void ComputeNextRunCore(TTaskItem &record);
+    void AdvanceCore(TTaskItem &record);
+    qsizetype IndexOf(const TTaskItem *record) const;
+
+    QString m_taskFile, m_legacyFile;
+    TSystemTaskClock m_systemClock;
+    TSystemBootClock m_systemBoot;
+    ITaskClock *m_clock = &m_systemClock;
+    ITaskBootClock *m_boot = &m_systemBoot;
+    ITaskIdle *m_idle = nullptr;
+    ITaskInput *m_input = nullptr;
+    ITaskActionExecutor *m_actions = nullptr;
+    ITaskConfirmWindow *m_confirm = nullptr;
+    ITaskReminderWindow *m_reminder = nullptr;
+    ITaskErrorSink *m_errors = nullptr;
+    ITaskSecretStore *m_secrets = nullptr;
+    // Set when the task file could not be read: it was kept aside and the next save
+    // starts a new file.
+    bool m_fileBroken = false;
+    // Idle time at the last idle run, where no synthetic input could reset it.
+    QHash<QString, qint64> m_idleBase;
+};
+
+// The single task manager of the program (created at start-up), or none.
+extern TTaskMgr *TaskMgr;
+
+// AES-128 ECB text of the older dial-up password form (key: first 16 characters of the
+// festival key text). Only read, to move such passwords into the keyring.
+QString DecryptText(const QString &hex, const QString &keyText);
+QString EncryptText(const QString &text, const QString &keyText);

@@ -1,0 +1,19 @@
+// Window helpers shared by the pages and dialogs.
+#pragma once
+
+#include <QString>
+
+class QHeaderView;
+class QWidget;
+
+// Brings the window (or its active pop-up) to the front at once.
+void ForceForeground(QWidget *window);
+// Seven rounds of moving the form (and the control, if given) 8 pixels up, left,
+// down and right, 30 ms per move.
+void ShakeWindow(QWidget *form, QWidget *control = nullptr);
+// The folder picker; true and the chosen path with a trailing "/" when one was chosen.
+bool BrowseForFolder(QWidget *owner, const QString &title, QString &path);
+// Converts a JPEG file into a bitmap file.
+bool JpegToBmp(const QString &source, const QString &target);
+// Gives each column the client width times its weight over the sum of weights.
+void SetColumnWidths(QHeaderView *header, const QString &weights);

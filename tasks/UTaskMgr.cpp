@@ -249,6 +249,9 @@ void TTaskMgr::DeleteTask(const QString &id, bool toBin)
     TTaskDocument doc;
     if (!OpenDocument(doc))
         return;
+    doc.Section(UsingName);
+    if (toBin)
+        doc.Section(DeledName); // both sections exist before references into them are taken
     TTaskNode &usingNode = doc.Section(UsingName);
     if (const TTaskNode *n = usingNode.Find(id)) {
         if (toBin)
@@ -268,6 +271,9 @@ void TTaskMgr::RestoreTask(const QString &id, bool restore)
     TTaskDocument doc;
     if (!OpenDocument(doc))
         return;
+    doc.Section(DeledName);
+    if (restore)
+        doc.Section(UsingName); // both sections exist before references into them are taken
     TTaskNode &bin = doc.Section(DeledName);
     const TTaskNode *n = bin.Find(id);
     if (!n)

@@ -1,5 +1,208 @@
 // next-run and tasks sub-commands over the task core.
 #include "Commands.h"
 
+#ifdef HORALUNE_HAVE_TASKS
+#include "Globals.h"
+#include "TaskTime.h"
+#include "UCommon.h"
+#include "UTaskMgr.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+int Fail(const QString &message)
+{
+    QTextStream(stderr) << "horalune-cli: " << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
+    return 2;
+}
+
+struct FixedClock : ITaskClock
+{
+    QDateTime now;
+    QDateTime Now() const override { return now; }
+};
+
+struct CollectErrors : ITaskErrorSink
+{
+    QStringList errors;
+    void ShowError(const QString &text) override { errors.append(text); }
+};
+
+// "--name value" options; flags have no value.
+bool ParseOptions(const QStringList &args, const QStringList &flags, QHash<QString, QString> &out, QStringList &rest,
+                  QString &error)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            rest.append(a);
+            continue;
+        }
+        const QString name = a.mid(2);
+        if (flags.contains(name)) {
+            out.insert(name, QStringLiteral("1"));
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = QStringLiteral("%1 needs a value").arg(a);
+            return false;
+        }
+        out.insert(name, args.at(++i));
+    }
+    return true;
+}
+
+QString Line(const TTaskItem &t)
+{
+    return t.P(TP::NextRun) + QLatin1Char('\t') + t.P(TP::StartPending) + QLatin1Char('\t') + t.P(TP::State) +
+           QLatin1Char('\t') + t.P(TP::ScheduleText);
+}
+
+} // namespace
+
+// Builds a task from schedule values, computes its next run and, with --advance N, lets
+// it become due N times.
+int CmdNextRun(const QStringList &args)
+{
+    QHash<QString, QString> o;
+    QStringList rest;
+    QString error;
+    if (!ParseOptions(args, {QStringLiteral("lunar"), QStringLiteral("no-end")}, o, rest, error))
+        return Fail(error);
+    if (!rest.isEmpty())
+        return Fail(QStringLiteral("unexpected argument '%1'").arg(rest.first()));
+    static const QRegularExpression nowForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    static const QRegularExpression minuteForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"));
+    const QDateTime now = QDateTime::fromString(o.value(QStringLiteral("now")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!nowForm.match(o.value(QStringLiteral("now"))).hasMatch() || !now.isValid())
+        return Fail(QStringLiteral("--now needs \"yyyy-mm-dd hh:nn:ss\""));
+    bool kindOk = false;
+    const int kind = o.value(QStringLiteral("kind")).toInt(&kindOk);
+    if (!kindOk || kind < 0 || kind > 11)
+        return Fail(QStringLiteral("--kind needs a number from 0 to 11"));
+    for (const char *k : {"start", "end"}) {
+        const QString v = o.value(QString::fromLatin1(k));
+        QDateTime t;
+        if (!v.isEmpty() && (!minuteForm.match(v).hasMatch() || !TryParseWallTime(v, t)))
+            return Fail(QStringLiteral("--%1 needs \"yyyy-mm-dd hh:nn\"").arg(QString::fromLatin1(k)));
+    }
+    if (o.contains(QStringLiteral("end")) && o.contains(QStringLiteral("no-end")))
+        return Fail(QStringLiteral("--end and --no-end exclude each other"));
+    int advance = 0;
+    if (o.contains(QStringLiteral("advance"))) {
+        bool ok = false;
+        advance = o.value(QStringLiteral("advance")).toInt(&ok);
+        if (!ok || advance < 0)
+            return Fail(QStringLiteral("--advance needs a count"));
+    }
+
+    QTemporaryDir scratch; // the manager saves as it goes; nothing of it is kept
+    if (!scratch.isValid())
+        return Fail(QStringLiteral("no temporary folder"));
+    FixedClock clock;
+    clock.now = now;
+    CollectErrors errors;
+    TTaskMgr mgr;
+    mgr.SetFiles(scratch.path() + QStringLiteral("/Task.dat"), scratch.path() + QStringLiteral("/Tasks.dat"));
+    mgr.SetClock(&clock);
+    mgr.SetErrorSink(&errors);
+
+    TScheduleInput in;
+    in.Kind = kind;
+    in.A = o.value(QStringLiteral("a"));
+    in.B = o.value(QStringLiteral("b"));
+    in.C = o.value(QStringLiteral("c"));
+    in.Lunar = o.contains(QStringLiteral("lunar"));
+    if (kind == 3) {
+        // Days as the stored list ("0|1|5") or plainly ("1,5").
+        for (const QString &d : in.A.split(QRegularExpression(QStringLiteral("[|,]")), Qt::SkipEmptyParts)) {
+            const int n = d.trimmed().toInt();
+            if (n >= 1 && n <= 7)
+                in.WeekDays.append(n);
+        }
+    }
+    in.WindowStart = o.value(QStringLiteral("start"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    in.NoEnd = !o.contains(QStringLiteral("end"));
+    in.WindowEnd = o.value(QStringLiteral("end"), in.WindowStart);
+
+    auto owned = std::make_unique<TTaskItem>();
+    owned->ID = NewGuidString();
+    owned->Name = QStringLiteral("next-run");
+    owned->P(TP::IDCopy) = owned->ID;
+    owned->P(TP::ActionCode) = QStringLiteral("0");
+    owned->P(TP::ScheduleKind) = QString::number(kind);
+    owned->P(TP::State) = TaskWords::Started;
+    owned->P(TP::LastRun) = TaskWords::NeverRun;
+    mgr.TaskList.push_back(std::move(owned));
+    TTaskItem &t = *mgr.TaskList.back();
+    mgr.ApplySchedule(in, t);
+    if (errors.errors.isEmpty())
+        mgr.ComputeNextRun(t);
+    if (!errors.errors.isEmpty())
+        return Fail(errors.errors.join(QStringLiteral("\n")));
+    QTextStream out(stdout);
+    out << Line(t) << "\n";
+    for (int i = 0; i < advance; ++i) {
+        QDateTime due;
+        if (TryParseWallTime(t.P(TP::NextRun), due)) {
+            clock.now = QDateTime(due.date(), due.time());
+            if (mgr.AdvanceNextRun(t))
+                mgr.CheckWindow(t);
+            if (!errors.errors.isEmpty()) {
+                out.flush();
+                return Fail(errors.errors.join(QStringLiteral("\n")));
+            }
+        }
+        out << Line(t) << "\n";
+    }
+    return 0;
+}
+
+// tasks list|export FILE|import FILE --data-dir DIR
+int CmdTasks(const QStringList &args)
+{
+    QHash<QString, QString> o;
+    QStringList rest;
+    QString error;
+    if (!ParseOptions(args, {}, o, rest, error))
+        return Fail(error);
+    const QString usage = QStringLiteral("usage: horalune-cli tasks list|export FILE|import FILE --data-dir DIR");
+    if (rest.isEmpty() || !o.contains(QStringLiteral("data-dir")))
+        return Fail(usage);
+    const QString verb = rest.takeFirst();
+    if ((verb == QLatin1String("list") && !rest.isEmpty()) ||
+        ((verb == QLatin1String("export") || verb == QLatin1String("import")) && rest.size() != 1) ||
+        (verb != QLatin1String("list") && verb != QLatin1String("export") && verb != QLatin1String("import")))
+        return Fail(usage);
+    InitPaths(o.value(QStringLiteral("data-dir")));
+    CollectErrors errors;
+    TTaskMgr mgr;
+    mgr.SetErrorSink(&errors);
+#ifdef HORALUNE_HAVE_KEYCHAIN
+    TKeychainSecretStore keyring;
+    if (verb == QLatin1String("import"))
+        mgr.SetSecretStore(&keyring);
+#endif
+    mgr.LoadTaskFile();
+    if (!errors.errors.isEmpty())
+        return Fail(errors.errors.join(QStringLiteral("\n")));
+    QTextStream out(stdout);
+    if (verb == QLatin1String("list")) {
+        for (const auto &t : mgr.TaskList)
+            out << t->ID << '\t' << t->Name << '\t' << t->P(TP::ScheduleText) << '\t' << t->P(TP::NextRun) << '\t'
+                << t->P(TP::State) << "\n";
+        return 0;
+    }
+    const bool ok = verb == QLatin1String("export") ? mgr.ExportAllTasks(rest.first()) : mgr.ImportTasks(rest.first());
+    if (!ok || !errors.errors.isEmpty())
+        return Fail(errors.errors.join(QStringLiteral("\n")));
+    return 0;
+}
+
+#else
 int CmdNextRun(const QStringList &) { return 2; }
 int CmdTasks(const QStringList &) { return 2; }
+#endif

@@ -4,13 +4,16 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
-#include <QProcess>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
-#include <QMenu>
-#include <QPainter>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QProcess>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QWindow>
 
 #include <unistd.h>
@@ -19,16 +22,44 @@
 #include "UAccess.h"
 #include "UAutoStart.h"
 #include "UCfgMgr.h"
+#include "UDateMgr.h"
+#include "UFrmTrayClock.h"
 #include "UProcess.h"
+#include "USkin.h"
 #include "USystem.h"
 
 TFrmMain *FrmMain = nullptr;
+QFont UIFont;
 
 static const char *kHomePage = "https://horalune.example.org/";
+
+QFont FontOfSpec(const TFontSpec &fontText)
+{
+    QFont f;
+    if (!fontText.name.isEmpty())
+        f.setFamilies({fontText.name, QStringLiteral("Noto Sans CJK SC")});
+    f.setPointSize(fontText.size > 0 ? fontText.size : 9);
+    f.setBold(fontText.bold);
+    f.setItalic(fontText.italic);
+    f.setUnderline(fontText.underline);
+    f.setStrikeOut(fontText.strikeout);
+    return f;
+}
+
+void ApplyFontSpec(QWidget *w, const TFontSpec &fontText)
+{
+    if (!w)
+        return;
+    w->setFont(FontOfSpec(fontText));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(ColorToArgb(fontText.color)));
+    w->setPalette(pal);
+}
 
 TFrmMain::TFrmMain(bool bootStart, QWidget *parent) : QMainWindow(parent), m_bootStart(bootStart)
 {
     FrmMain = this;
+    BuildWindow();
     FormCreate();
 }
 
@@ -43,7 +74,12 @@ void TFrmMain::FormCreate()
 {
     try {
         WriteLog(">>>开始创建主窗口");
+        LoadSkinPictures();
         InitSharedState();
+        ApplyStyle(CfgMgr->ReadInteger("Appearance", "Style", 4));
+        TFontSpec gfont;
+        StrToFont(CfgMgr->ReadString("Appearance", "GFont", "\"宋体\", 9, [], [clBlack]"), gfont);
+        ApplyUIFont(gfont);
         LoadTasks();
         // Deferred steps run on the main thread once the event loop handles its queue.
         QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadStep, Qt::QueuedConnection);
@@ -53,12 +89,11 @@ void TFrmMain::FormCreate()
         QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadVCLStep, Qt::QueuedConnection);
         WriteLog("加载桌面窗口");
         WriteLog("加载插件");
-        CreateTray();
-        if (CfgMgr->ReadBool("General", "TrayHintOnStart", true) && m_tray)
-            m_tray->showMessage("Horalune", BuildTrayHint(), QSystemTrayIcon::Information, 10000);
+        if (CfgMgr->ReadBool("General", "TrayHintOnStart", true) && Tray && Tray->isVisible())
+            Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
         WriteLog(">>>主窗口创建完毕");
     } catch (const std::exception &e) {
-        const QString msg = QString::fromLocal8Bit(e.what());
+        const QString msg = QString::fromUtf8(e.what());
         WriteLog("加载主窗口出错!  " + msg);
         QMessageBox::critical(this, QString(), "加载主窗口出错!\r\n" + msg);
     }
@@ -88,30 +123,50 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::InitSharedState()
 {
-    // The interface font and the time-sync event arrive with the modules that use them.
+    // The program entry creates the date manager with the other managers; a window made
+    // on its own (tests) makes one here so the today page always has its source.
+    if (!DateMgr)
+        DateMgr = new TDateMgr();
+    if (!DateMgr->OnError) {
+        DateMgr->OnError = [this](const QString &msg) {
+            WriteLog(msg);
+            auto *box = new QMessageBox(QMessageBox::Warning, "Horalune", msg, QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->show();
+        };
+    }
+    MemoList.clear();
+    m_todayMemo.clear();
 }
 
 void TFrmMain::LoadTasks()
 {
-    if (CfgMgr->IsModuleEnabled("Task"))
+    if (CfgMgr->IsModuleEnabled("Task")) {
         WriteLog("加载计划任务");
+        return;
+    }
+    lstInfo->item(1)->setHidden(true);
+    Action("actNewAlert")->setVisible(false);
+    lblTaskInfo->setVisible(false);
 }
 
 void TFrmMain::RestoreWindowState()
 {
     setWindowTitle("Horalune");
+    setWindowIcon(QIcon(LoadSkin("icon", {32, 32}, 2.0)));
     if (!CfgMgr->ReadBool("General", "RestroePosSize", true)) {
         resize(740, 520);
-        return;
+    } else {
+        WriteLog("恢复主窗口状态");
+        const int left = CfgMgr->ReadInteger("General", "Left", 100);
+        const int top = CfgMgr->ReadInteger("General", "Top", 100);
+        const int width = CfgMgr->ReadInteger("General", "Width", 740);
+        const int height = CfgMgr->ReadInteger("General", "Height", 520);
+        setGeometry(left, top, qMax(width, 200), qMax(height, 150));
+        if (CfgMgr->ReadInteger("General", "MainFrameStat", 0) == 1)
+            setWindowState(windowState() | Qt::WindowMaximized);
     }
-    WriteLog("恢复主窗口状态");
-    const int left = CfgMgr->ReadInteger("General", "Left", 100);
-    const int top = CfgMgr->ReadInteger("General", "Top", 100);
-    const int width = CfgMgr->ReadInteger("General", "Width", 740);
-    const int height = CfgMgr->ReadInteger("General", "Height", 520);
-    setGeometry(left, top, qMax(width, 200), qMax(height, 150));
-    if (CfgMgr->ReadInteger("General", "MainFrameStat", 0) == 1)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    UpdateRegion();
 }
 
 void TFrmMain::SaveWindowState()
@@ -129,28 +184,64 @@ void TFrmMain::SaveWindowState()
 
 void TFrmMain::InitControls()
 {
-    auto *central = new QWidget(this);
-    auto *lay = new QVBoxLayout(central);
-    lblDate = new QLabel(central);
-    lblTime = new QLabel(central);
-    QFont big = font();
-    big.setPointSize(big.pointSize() + 8);
-    big.setBold(true);
-    lblDate->setFont(big);
-    lblDate->setAlignment(Qt::AlignCenter);
-    lblTime->setAlignment(Qt::AlignCenter);
-    lay->addStretch();
-    lay->addWidget(lblDate);
-    lay->addWidget(lblTime);
-    lay->addStretch();
-    setCentralWidget(central);
+    WriteLog("初始化控件状态");
+    for (QLabel *l : {lbl1, lbl2, lbl3, lblCity, lblTemp, lblBoot, lblBoot2})
+        l->clear();
+    for (QLabel *l : lblDay)
+        l->clear();
+    lblLeft->setMinimumWidth(250);
+    lblLeft->setFont(font());
+    lblRight->setFont(font());
+    pgcAll->setCurrentIndex(0);
+    lblTitle->setText("Velmora[Horalune] V1.41 正式版");
+    m_trayText = QDate::currentDate().toString("d");
+
+    const QSize capSize(24, 20);
+    for (auto it = m_captionPictures.cbegin(); it != m_captionPictures.cend(); ++it) {
+        it.key()->setIcon(QIcon(LoadSkin(it.value() + ".png", capSize, m_dpr)));
+        it.key()->setIconSize(capSize);
+    }
+    Image3->setPixmap(LoadSkin("Size.png", {12, 12}, m_dpr));
+    imgTitle->setPixmap(LoadSkin("icon", {16, 16}, m_dpr));
+
+    UpdateTrayIcon();
+    if (Tray) {
+        Tray->setVisible(CfgMgr->ReadBool("TrayClock", "ShowTrayIcon", true));
+    }
+    RefreshTodayPage();
 }
 
 void TFrmMain::LoadSettings()
 {
     WriteLog("加载配置");
+    Action("actMute")->setChecked(CfgMgr->ReadBool("General", "MuteMode", false));
     WriteLog(" 设置报时状态");
+    Action("PauseRep")->setChecked(CfgMgr->ReadBool("General", "Pause", false));
+    PauseRepExecute();
     WriteLog(" 加载天气设置");
+    TFontSpec f;
+    StrToFont(CfgMgr->ReadString("Appearance", "CityFont", "\"宋体\", 12, [Bold], [clPurple]"), f);
+    ApplyFontSpec(lblCity, f);
+    f = {};
+    StrToFont(CfgMgr->ReadString("Appearance", "TmpFont", "\"Arial\", 9, [Bold], [clPurple]"), f);
+    ApplyFontSpec(lblTemp, f);
+    tmrFreshWea.setInterval(qMax(1, CfgMgr->ReadInteger("Weather", "FreshEvery", 30)) * 60000);
+    static const char *servers[] = {"中央气象台", "天气在线", "中国天气网"};
+    const int server = CfgMgr->ReadInteger("Weather", "Server", 0);
+    lblWeaSite->setText(QString::fromUtf8(servers[server >= 0 && server <= 2 ? server : 0]));
+    m_weaCity = CfgMgr->ReadString("Weather", "City", "北京");
+    lblCity->setText(m_weaCity);
+    f = {};
+    StrToFont(CfgMgr->ReadString("Appearance", "DateFont", "\"宋体\", 9, [Bold], [clPurple]"), f);
+    ApplyFontSpec(lblDT, f);
+    f = {};
+    StrToFont(CfgMgr->ReadString("Appearance", "JRFont", "\"宋体\", 9, [Bold], [clPurple]"), f);
+    ApplyFontSpec(lblJR, f);
+    f = {};
+    StrToFont(CfgMgr->ReadString("Appearance", "BootFont", "\"宋体\", 9, [], [clBlack]"), f);
+    ApplyFontSpec(lblBoot, f);
+    ApplyFontSpec(lblBoot2, f);
+    ShowWeather();
     WriteLog("配置加载完毕");
 }
 
@@ -176,62 +267,42 @@ void TFrmMain::ThdLoadStep()
     }
 
     WriteLog("检测托盘时钟激活状态");
-    TrayClockAvailable = false;
+    // No system clock to take over here: the tray clock is our own small window, which
+    // needs a screen to stand on.
+    TrayClockAvailable = QGuiApplication::primaryScreen() != nullptr &&
+                         QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (TrayClockAvailable)
+        SetTrayClockActive(CfgMgr->ReadBool("TrayClock", "ExtTrayClk", false));
 }
 
 void TFrmMain::ThdLoadVCLStep()
 {
-    if (CfgMgr->IsModuleEnabled("Cal"))
-        WriteLog("加载日历备注");
-}
-
-void TFrmMain::CreateTray()
-{
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen")
-        return;
-    m_tray = new QSystemTrayIcon(this);
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0x2b, 0x6c, 0xb0));
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(1, 1, 30, 30, 6, 6);
-        p.setPen(Qt::white);
-        QFont f = p.font();
-        f.setPixelSize(18);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(pm.rect(), Qt::AlignCenter, QString::number(QDate::currentDate().day()));
+    if (IsOnline() && !CfgMgr->ReadBool("Weather", "isClosed", false)) {
+        WriteLog("获取天气");
+        RefreshWeather();
     }
-    m_tray->setIcon(QIcon(pm));
-    m_tray->setToolTip(BuildTrayHint());
-    auto *menu = new QMenu(this);
-    menu->addAction("显示主窗口", this, [this] {
-        if (CheckAccessPassword(pkInterface)) {
-            showNormal();
-            activateWindow();
-        }
-    });
-    menu->addSeparator();
-    menu->addAction("退出", this, &TFrmMain::ExitProgram);
-    m_tray->setContextMenu(menu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) {
-            if (CheckAccessPassword(pkInterface)) {
-                showNormal();
-                activateWindow();
-            }
-        }
-    });
-    if (CfgMgr->ReadBool("TrayClock", "ShowTrayIcon", true))
-        m_tray->show();
-}
-
-QString TFrmMain::BuildTrayHint() const
-{
-    return "Horalune\n" + QDate::currentDate().toString("yyyy-MM-dd");
+    if (!CfgMgr->IsModuleEnabled("Todo")) {
+        lstInfo->item(2)->setHidden(true);
+        Action("actNewTodo")->setVisible(false);
+    }
+    if (CfgMgr->IsModuleEnabled("Cal")) {
+        WriteLog("加载日历备注");
+        LoadMemos();
+        ShowTodayMemo();
+    } else {
+        lstInfo->item(3)->setHidden(true);
+        for (const char *a : {"actNewEvent", "actFeast", "actCalSet"})
+            Action(a)->setVisible(false);
+        pnlFeast->setVisible(false);
+        pnlMemo->setVisible(false);
+    }
+    if (!CfgMgr->IsModuleEnabled("DeskWnd")) {
+        for (const char *a : {"NewNote", "actNewClk", "actNewDClk", "actNewWea", "DeskDayShow", "actHideAllDW",
+                              "actNewDeskCal"})
+            Action(a)->setVisible(false);
+        N56->setVisible(true);
+        lstInfo->item(4)->setHidden(true);
+    }
 }
 
 void TFrmMain::showEvent(QShowEvent *event)
@@ -241,6 +312,190 @@ void TFrmMain::showEvent(QShowEvent *event)
     activateWindow();
 }
 
+void TFrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFrmMain::FormResize()
+{
+    UpdateRegion();
+    CenterTodayLabels();
+}
+
+void TFrmMain::UpdateRegion()
+{
+    // Rounded corners of 6 by 6 (the ellipse's radii are half of that).
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width(), height()), 3, 3);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void TFrmMain::ToggleMaximized()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+int TFrmMain::HitTest(const QPoint &p) const
+{
+    const int band = 10, w = width(), h = height();
+    const bool left = p.x() < band, right = p.x() >= w - band;
+    const bool top = p.y() < band, bottom = p.y() >= h - band;
+    if (top && left)
+        return Qt::TopEdge | Qt::LeftEdge;
+    if (bottom && right)
+        return Qt::BottomEdge | Qt::RightEdge;
+    if (top && right)
+        return Qt::TopEdge | Qt::RightEdge;
+    if (bottom && left)
+        return Qt::BottomEdge | Qt::LeftEdge;
+    if (top)
+        return Qt::TopEdge;
+    if (left)
+        return Qt::LeftEdge;
+    if (right)
+        return Qt::RightEdge;
+    if (bottom || p.y() >= h - 2)
+        return Qt::BottomEdge;
+    return 0;
+}
+
+static Qt::CursorShape cursorForEdges(int e)
+{
+    if (e == (Qt::TopEdge | Qt::LeftEdge) || e == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (e == (Qt::TopEdge | Qt::RightEdge) || e == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    if (e & (Qt::TopEdge | Qt::BottomEdge))
+        return Qt::SizeVerCursor;
+    if (e & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    return Qt::ArrowCursor;
+}
+
+void TFrmMain::StartMoveOrResize(int edges, const QPoint &globalPos)
+{
+    // The window manager moves and sizes the window when it can; without one we do.
+    QWindow *win = windowHandle();
+    const bool byWm = win && (edges ? win->startSystemResize(Qt::Edges(edges)) : win->startSystemMove());
+    if (byWm) {
+        m_dragEdges = -1;
+        return;
+    }
+    m_dragEdges = edges;
+    m_dragStartGeometry = geometry();
+    m_dragStartPos = globalPos;
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    // Links of the today page.
+    if (type == QEvent::MouseButtonRelease && m_links.contains(watched)) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        auto *w = static_cast<QWidget *>(watched);
+        if (me->button() == Qt::LeftButton && w->isEnabled() && w->rect().contains(me->position().toPoint())) {
+            m_links.value(watched)();
+            return true;
+        }
+    }
+    // Caption buttons: the hover picture on entry, the normal one back on leaving.
+    if (auto *btn = qobject_cast<QToolButton *>(watched); btn && m_captionPictures.contains(btn)) {
+        if (type == QEvent::Enter && !m_captionHover.value(btn)) {
+            btn->setIcon(QIcon(LoadSkin(m_captionPictures.value(btn) + "_hover.png", {24, 20}, m_dpr)));
+            m_captionHover[btn] = true;
+        } else if (type == QEvent::Leave && m_captionHover.value(btn)) {
+            btn->setIcon(QIcon(LoadSkin(m_captionPictures.value(btn) + ".png", {24, 20}, m_dpr)));
+            m_captionHover[btn] = false;
+        }
+        return false;
+    }
+    const bool onCaption = watched == pnlCaption || watched == imgTitle || watched == lblTitle;
+    const bool onFrame = watched == frame;
+    const bool onGrip = watched == Image3;
+    if (!onCaption && !onFrame && !onGrip)
+        return QMainWindow::eventFilter(watched, event);
+
+    auto *w = static_cast<QWidget *>(watched);
+    if (type == QEvent::MouseButtonDblClick && onCaption) {
+        ToggleMaximized();
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        const QPoint inWindow = w->mapTo(this, me->position().toPoint());
+        if (onCaption) {
+            StartMoveOrResize(0, me->globalPosition().toPoint());
+            return true;
+        }
+        if (isMaximized())
+            return false;
+        const int edges = onGrip ? (Qt::BottomEdge | Qt::RightEdge) : HitTest(inWindow);
+        if (edges) {
+            StartMoveOrResize(edges, me->globalPosition().toPoint());
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (onCaption) {
+            for (auto it = m_captionHover.begin(); it != m_captionHover.end(); ++it) {
+                if (it.value()) {
+                    it.key()->setIcon(QIcon(LoadSkin(m_captionPictures.value(it.key()) + ".png", {24, 20}, m_dpr)));
+                    it.value() = false;
+                }
+            }
+        }
+        if (m_dragEdges >= 0 && (me->buttons() & Qt::LeftButton)) {
+            const QPoint d = me->globalPosition().toPoint() - m_dragStartPos;
+            QRect g = m_dragStartGeometry;
+            if (m_dragEdges == 0) {
+                move(g.topLeft() + d);
+                return true;
+            }
+            if (m_dragEdges & Qt::LeftEdge)
+                g.setLeft(qMin(g.left() + d.x(), g.right() - minimumWidth()));
+            if (m_dragEdges & Qt::RightEdge)
+                g.setRight(g.right() + d.x());
+            if (m_dragEdges & Qt::TopEdge)
+                g.setTop(qMin(g.top() + d.y(), g.bottom() - minimumHeight()));
+            if (m_dragEdges & Qt::BottomEdge)
+                g.setBottom(g.bottom() + d.y());
+            setGeometry(g);
+            return true;
+        }
+        if (onFrame && !isMaximized())
+            w->setCursor(cursorForEdges(HitTest(w->mapTo(this, me->position().toPoint()))));
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        const bool wasDragging = m_dragEdges >= 0;
+        m_dragEdges = -1;
+        return wasDragging;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::btnMinClick()
+{
+    if (Tray)
+        Tray->setVisible(CfgMgr->ReadBool("TrayClock", "ShowTrayIcon", true));
+    hide();
+    TrimWorkingSet();
+}
+
+void TFrmMain::btnCloseClick()
+{
+    close();
+}
+
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
     if (m_destroyed) {
@@ -248,6 +503,7 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    // The window lives in the tray: "minimising" it hides it there.
     if (CfgMgr->ReadBool("General", "MinOnX", false))
         hide();
     else
@@ -302,13 +558,14 @@ void TFrmMain::FormDestroy()
         tmrChkOnline.stop();
         tmrFreshWea.stop();
         KillProcessByName(ResPath + "Weather");
+        SetTrayClockActive(false);
         WriteLog("清空热键");
         WriteLog("开始销毁主窗口");
-        if (m_tray)
-            m_tray->hide();
+        if (Tray)
+            Tray->hide();
         WriteLog("销毁主窗口完成");
     } catch (const std::exception &e) {
-        WriteLog("释放主窗口时出错!  " + QString::fromLocal8Bit(e.what()));
+        WriteLog("释放主窗口时出错!  " + QString::fromUtf8(e.what()));
     }
 }
 
@@ -331,32 +588,32 @@ void TFrmMain::TimerTimer()
     if (!TimerSuspended) {
         ++m_tickCount;
         emit taskTick();
+        if (TrayClockAvailable && m_trayClock)
+            m_trayClock->update();
         QCoreApplication::processEvents();
         const QString day = QDate::currentDate().toString("d");
         if (day != m_lastDay) {
             m_lastDay = day;
+            m_trayText = day;
+            UpdateTrayIcon();
+            RefreshTodayPage();
+            RefreshWeather();
             emit dayChanged();
         }
         if (isVisible())
-            ShowDateLine();
+            RefreshStatus();
+        if (Tray && Tray->isVisible())
+            Tray->setToolTip(CfgMgr->ReadBool("TrayClock", "ShowTrayHint", true) ? BuildTrayHint() : QString());
         QCoreApplication::processEvents();
         emit chimeCheck();
     }
     ArmTick();
 }
 
-void TFrmMain::ShowDateLine()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    static const char *weekdays[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
-    lblDate->setText(now.toString("yyyy年M月d日 ") + QString::fromUtf8(weekdays[now.date().dayOfWeek() - 1]));
-    lblTime->setText(now.toString("hh:mm:ss"));
-}
-
 void TFrmMain::TmrDelayExecTimer()
 {
-    if (CfgMgr->ReadBool("General", "TrayHintOnStart", true) && m_tray)
-        m_tray->showMessage("Horalune", BuildTrayHint(), QSystemTrayIcon::Information, 10000);
+    if (CfgMgr->ReadBool("General", "TrayHintOnStart", true) && Tray && Tray->isVisible())
+        Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
 }
 
 void TFrmMain::tmrMemTimer()
@@ -367,13 +624,17 @@ void TFrmMain::tmrMemTimer()
 void TFrmMain::tmrFreshWeaTimer()
 {
     WriteLog("刷新天气");
+    RefreshWeather();
 }
 
 void TFrmMain::tmrChkOnlineTimer()
 {
     const bool online = IsOnline();
-    if (online && !m_lastOnline)
+    if (online && !m_lastOnline) {
+        RunUpdater(true);
+        RefreshWeather();
         emit connectionRestored();
+    }
     m_lastOnline = online;
 }
 

@@ -1,0 +1,22 @@
+// The nine interface styles and the style sheet each one gives the main window.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+struct TStyleScheme
+{
+    QString name;          // as the options dialog lists it
+    QColor color, colorTo; // the panel colour pair: pages, frame, list headers
+    QColor captionFrom, captionTo, captionText;
+    QColor barFrom, barTo, barText; // menu bar and tool bar
+    QColor sideFrom, sideTo, sideText; // side-bar panel headers
+    QColor hot, hotBorder;             // hovered and pressed items
+    QColor border;
+};
+
+inline constexpr int StyleCount = 9;
+// Style 0..8; any other value gives nullptr (the current scheme stays).
+const TStyleScheme *StyleScheme(int style);
+// The style sheet of the main window's chrome in `scheme`.
+QString MainStyleSheet(const TStyleScheme &scheme);

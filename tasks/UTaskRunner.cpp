@@ -7,6 +7,23 @@
 
 #include <stdexcept>
 
+namespace {
+
+// True when `text` is a canonical "yyyy-mm-dd hh:nn[:ss]" that lies after `nowS`: such a
+// task cannot be overdue, and the text comparison spares parsing it every minute.
+bool PlainlyAhead(const QString &text, const QString &nowS)
+{
+    if ((text.size() != 16 && text.size() != 19) || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-') ||
+        text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':'))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (i != 4 && i != 7 && i != 10 && i != 13 && i != 16 && !text.at(i).isDigit())
+            return false;
+    return text > nowS;
+}
+
+} // namespace
+
 void TTaskMgr::Tick()
 {
     if (ModuleEnabled && !ModuleEnabled())
@@ -67,7 +84,7 @@ void TTaskMgr::Tick()
             if (t->P(TP::NextRun).left(16) == nowM)
                 TaskDue(t, true);
         }
-        if (newMinute && i < TaskList.size() && TaskList[i].get() == t)
+        if (newMinute && i < TaskList.size() && TaskList[i].get() == t && !PlainlyAhead(t->P(TP::NextRun), nowS))
             CheckOverdue(*t);
     }
     LastMinute = nowM;

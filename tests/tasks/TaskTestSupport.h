@@ -73,11 +73,11 @@ struct FakeReceivers : ITaskActionExecutor, ITaskConfirmWindow, ITaskReminderWin
     }
     void ShowConfirm(std::unique_ptr<TTaskItem> copy) override
     {
-        got.append({QStringLiteral("confirm"), copy->Name, copy->P(TP::ActionCode)});
+        got.append({QStringLiteral("confirm"), copy->Name, copy->P(TP::ActionCode), false, false, {}, {}, {}});
     }
     void ShowReminder(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue) override
     {
-        got.append({QStringLiteral("reminder"), copy->Name, copy->P(TP::ActionCode), overdue, transparent, dueText});
+        got.append({QStringLiteral("reminder"), copy->Name, copy->P(TP::ActionCode), overdue, transparent, dueText, {}, {}});
     }
     void ShowError(const QString &text) override { errors.append(text); }
 };

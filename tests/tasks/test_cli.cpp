@@ -11,10 +11,12 @@ struct CliResult
     QString out, err;
 };
 
+const QString CliPath = QStringLiteral(HORALUNE_APP_DIR "/horalune-cli");
+
 CliResult RunCli(const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral(HORALUNE_APP_DIR "/horalune-cli"), args);
+    p.start(CliPath, args);
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -22,8 +24,13 @@ CliResult RunCli(const QStringList &args)
 
 } // namespace
 
+#define NEED_CLI()                                                                                                     \
+    if (!QFile::exists(CliPath))                                                                                       \
+    GTEST_SKIP() << "horalune-cli not built in this build folder"
+
 TEST(CliNextRun, LinesAndAdvance)
 {
+    NEED_CLI();
     struct Case
     {
         QStringList args;
@@ -50,6 +57,7 @@ TEST(CliNextRun, LinesAndAdvance)
 
 TEST(CliNextRun, FailuresGoToStderrWithStatusTwo)
 {
+    NEED_CLI();
     const QStringList bad[] = {
         {"--now", "2024-05-10 09:00:00", "--kind", "2", "--a", "1", "--b", "25:00"},
         {"--now", "2024-05-10 09:00:00", "--kind", "3", "--a", "0", "--b", "08:00"},
@@ -69,6 +77,7 @@ TEST(CliNextRun, FailuresGoToStderrWithStatusTwo)
 
 TEST_F(TaskFixture, CliListsExportsAndImports)
 {
+    NEED_CLI();
     AddTask(U("站会"), 2, QStringLiteral("1"), QStringLiteral("09:30"));
     const QString tlf = dir.path() + QStringLiteral("/out.tlf");
     CliResult r = RunCli({"tasks", "export", tlf, "--data-dir", dir.path()});

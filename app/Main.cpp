@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
 #include <QScreen>
@@ -26,6 +27,7 @@
 #include "UFrmTrayClock.h"
 #include "UProcess.h"
 #include "USkin.h"
+#include "UStyles.h"
 #include "USystem.h"
 
 TFrmMain *FrmMain = nullptr;
@@ -198,7 +200,7 @@ void TFrmMain::InitControls()
 
     const QSize capSize(24, 20);
     for (auto it = m_captionPictures.cbegin(); it != m_captionPictures.cend(); ++it) {
-        it.key()->setIcon(QIcon(LoadSkin(it.value() + ".png", capSize, m_dpr)));
+        it.key()->setIcon(CaptionPicture(it.value(), false));
         it.key()->setIconSize(capSize);
     }
     Image3->setPixmap(LoadSkin("Size.png", {12, 12}, m_dpr));
@@ -340,6 +342,19 @@ void TFrmMain::ToggleMaximized()
         showMaximized();
 }
 
+QIcon TFrmMain::CaptionPicture(const QString &name, bool hover) const
+{
+    QPixmap pm = LoadSkin(name + (hover ? "_hover.png" : ".png"), {24, 20}, m_dpr);
+    // The plain glyphs take the caption text colour of the style, so they read on light
+    // and dark strips alike.
+    if (!hover) {
+        QPainter p(&pm);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(QPoint(), pm.size() / pm.devicePixelRatio()), StyleScheme(m_scheme)->captionText);
+    }
+    return QIcon(pm);
+}
+
 int TFrmMain::HitTest(const QPoint &p) const
 {
     const int band = 10, w = width(), h = height();
@@ -406,10 +421,10 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
     // Caption buttons: the hover picture on entry, the normal one back on leaving.
     if (auto *btn = qobject_cast<QToolButton *>(watched); btn && m_captionPictures.contains(btn)) {
         if (type == QEvent::Enter && !m_captionHover.value(btn)) {
-            btn->setIcon(QIcon(LoadSkin(m_captionPictures.value(btn) + "_hover.png", {24, 20}, m_dpr)));
+            btn->setIcon(CaptionPicture(m_captionPictures.value(btn), true));
             m_captionHover[btn] = true;
         } else if (type == QEvent::Leave && m_captionHover.value(btn)) {
-            btn->setIcon(QIcon(LoadSkin(m_captionPictures.value(btn) + ".png", {24, 20}, m_dpr)));
+            btn->setIcon(CaptionPicture(m_captionPictures.value(btn), false));
             m_captionHover[btn] = false;
         }
         return false;
@@ -448,7 +463,7 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
         if (onCaption) {
             for (auto it = m_captionHover.begin(); it != m_captionHover.end(); ++it) {
                 if (it.value()) {
-                    it.key()->setIcon(QIcon(LoadSkin(m_captionPictures.value(it.key()) + ".png", {24, 20}, m_dpr)));
+                    it.key()->setIcon(CaptionPicture(m_captionPictures.value(it.key()), false));
                     it.value() = false;
                 }
             }

@@ -170,6 +170,7 @@ private:
 
     // Frame behaviour.
     int HitTest(const QPoint &windowPos) const;
+    QIcon CaptionPicture(const QString &name, bool hover) const;
     void StartMoveOrResize(int edges, const QPoint &globalPos);
     void UpdateRegion();
     void ToggleMaximized();

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -94,6 +95,9 @@ void TFrmMain::ApplyStyle(int style)
         if (PopupMenu1)
             PopupMenu1->setStyleSheet(MainStyleSheet(*s));
         popWea->setStyleSheet(MainStyleSheet(*s));
+        for (auto it = m_captionPictures.cbegin(); it != m_captionPictures.cend(); ++it)
+            if (!m_captionHover.value(it.key()) && !it.key()->icon().isNull())
+                it.key()->setIcon(CaptionPicture(it.value(), false));
     }
     // Every value recolours pages and frame, with the scheme in force.
     const TStyleScheme *s = StyleScheme(m_scheme);

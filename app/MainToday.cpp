@@ -86,7 +86,7 @@ void TFrmMain::RefreshStatus()
                      FormatDateTime("  hh:nn:ss", now));
     if (pgcAll->currentIndex() != 0)
         return;
-    lblRight->setText(Action("btnPause")->text() == QLatin1String("继续")
+    lblRight->setText(Action("btnPause")->text() == QStringLiteral("继续")
                           ? QStringLiteral("报时已暂停，点击继续按钮可以启用报时")
                           : QStringLiteral("报时启用中，点击暂停按钮可以暂停报时"));
     lblBoot->setText("已开机: " + UptimeText());
@@ -139,7 +139,7 @@ void TFrmMain::ShowWeather()
     const QString city = CfgMgr->ReadString("Weather", "City", "北京");
     auto value = [&](const QString &key) { return temp.Value(city, key); };
     QString tmp = value("Tmp");
-    if (tmp == QLatin1String("实况℃") || tmp == QStringLiteral("暂无实况℃"))
+    if (tmp == QStringLiteral("实况℃") || tmp == QStringLiteral("暂无实况℃"))
         tmp = "暂无实况";
     // No results at all for the city: "暂无实况" and nothing else.
     bool any = false;

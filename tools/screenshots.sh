@@ -33,7 +33,7 @@ shoot() { # style name [extra config]
   import -window root "$out/screenshot-$2.png"
   if [ "${4:-}" = tray ]; then
     # Right-click the tray icon (the first slot of the tray host at the bottom right).
-    xdotool mousemove 1198 786 click 3
+    xdotool mousemove 1267 786 click 3
     sleep 1.5
     import -window root "$out/screenshot-tray-menu.png"
     xdotool key Escape

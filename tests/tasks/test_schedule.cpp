@@ -2,6 +2,8 @@
 // the schedule texts, with the clock set by hand.
 #include "TaskTestSupport.h"
 
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 struct NextCase

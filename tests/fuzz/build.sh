@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the file readers with clang (separate from the main
+# build) into build-fuzz/. Run one with e.g.:
+#   build-fuzz/fuzz_taskfile -max_total_time=60 tests/fuzz/corpus/taskfile
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+out="$top/build-fuzz"
+mkdir -p "$out"
+flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer
+       -I"$top/core" -I"$top/calendar" -I"$top/tasks" $(pkg-config --cflags Qt6Core))
+libs=($(pkg-config --libs Qt6Core) -lcrypto)
+srcs=("$top"/core/*.cpp "$top"/calendar/*.cpp)
+for s in "$top"/tasks/*.cpp; do
+  [[ $s == *SecretStore.cpp ]] || srcs+=("$s")
+done
+objs=()
+for s in "${srcs[@]}"; do
+  o="$out/$(basename "$(dirname "$s")")_$(basename "${s%.cpp}").o"
+  if [[ ! -f $o || $s -nt $o ]]; then
+    clang++ "${flags[@]/-fsanitize=fuzzer,address,undefined/-fsanitize=fuzzer-no-link,address,undefined}" -c "$s" -o "$o"
+  fi
+  objs+=("$o")
+done
+for t in taskfile tasktext tlf; do
+  clang++ "${flags[@]}" "$top/tests/fuzz/fuzz_$t.cpp" "${objs[@]}" "${libs[@]}" -o "$out/fuzz_$t"
+done
+echo "fuzzers in $out"

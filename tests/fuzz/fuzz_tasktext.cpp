@@ -1,0 +1,18 @@
+// Stored text of a task: any text gives a record, and the record's stored text always
+// has exactly one piece per field and reads back to the same record.
+#include "TaskItem.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const TTaskItem item = TaskFromText(QStringLiteral("{ID}"), text);
+    const QString stored = BuildTaskText(item);
+    if (stored.count(QLatin1Char(';')) != TP::Count)
+        abort();
+    const TTaskItem back = TaskFromText(QStringLiteral("{ID}"), stored);
+    if (back.Params != TaskFromText(QStringLiteral("{ID}"), BuildTaskText(back)).Params)
+        abort();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Program entry: shared state, single instance, start password, main window.
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <memory>
@@ -82,6 +83,11 @@ int main(int argc, char **argv)
     QObject::connect(&logind, &TLogindWatch::shutdownRequested, frmMain, &TFrmMain::OnShutdownRequested);
     QObject::connect(&logind, &TLogindWatch::suspending, frmMain, &TFrmMain::OnSuspending);
     QObject::connect(&logind, &TLogindWatch::resumed, frmMain, &TFrmMain::OnResumed);
+    // Log-off through the X session manager: the shutdown tasks run as for a shutdown.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, frmMain, [](QSessionManager &) {
+        if (FrmMain)
+            FrmMain->OnShutdownRequested();
+    });
     // Bus and socket set-up waits for the loop so it never delays the first paint.
     QTimer::singleShot(0, frmMain, [&] {
         if (!quitChannel.Listen())

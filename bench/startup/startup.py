@@ -54,6 +54,16 @@ def rss_kb(pid):
     return 0
 
 
+def private_kb(pid):
+    """Memory no other process shares (font files and libraries mapped read-only are left out)."""
+    total = 0
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                total += int(line.split()[1])
+    return total
+
+
 def cpu_ticks(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -68,6 +78,7 @@ def main():
     subjects = {
         "Horalune": ([os.path.join(BUILD, "Horalune", "Horalune"), "--data-dir", data], "Horalune"),
         "bare Qt window": ([os.path.join(BUILD, "bench", "bare_window")], "BareWindow"),
+        "bare + CJK line": ([os.path.join(BUILD, "bench", "bare_window"), "cjk"], "BareWindow"),
     }
     times = {k: [] for k in subjects}
     for _ in range(RUNS):
@@ -80,6 +91,7 @@ def main():
     procs = {name: time_to_map(cmd, title, env)[0] for name, (cmd, title) in subjects.items()}
     time.sleep(IDLE)
     rss = {name: rss_kb(p.pid) for name, p in procs.items()}
+    private = {name: private_kb(p.pid) for name, p in procs.items()}
     start = {name: cpu_ticks(p.pid) for name, p in procs.items()}
     time.sleep(CPU_WINDOW)
     cpu = {name: 100.0 * (cpu_ticks(p.pid) - start[name]) / TICK / CPU_WINDOW for name, p in procs.items()}
@@ -87,14 +99,16 @@ def main():
         p.kill()
         p.wait()
 
-    print(f"{'subject':<16}{'start-up median ms':>20}{'min ms':>10}{'RSS after idle MB':>20}{'idle CPU %':>12}")
+    print(f"{'subject':<16}{'start-up median ms':>20}{'min ms':>10}{'RSS after idle MB':>20}{'private MB':>12}{'idle CPU %':>12}")
     for name in subjects:
         print(f"{name:<16}{statistics.median(times[name]) * 1000:>20.1f}{min(times[name]) * 1000:>10.1f}"
-              f"{rss[name] / 1024:>20.1f}{cpu[name]:>12.2f}")
-    h, b = "Horalune", "bare Qt window"
+              f"{rss[name] / 1024:>20.1f}{private[name] / 1024:>12.1f}{cpu[name]:>12.2f}")
+    h, b, c = "Horalune", "bare Qt window", "bare + CJK line"
     print(f"start-up ratio {statistics.median(times[h]) / statistics.median(times[b]):.2f}x (target <= 1.5x); "
           f"idle memory +{(rss[h] - rss[b]) / 1024:.1f} MB (target <= +20 MB); "
           f"idle CPU {cpu[h]:.2f}% (target < 0.5%)")
+    print(f"against the bare window with one CJK line: start-up {statistics.median(times[h]) / statistics.median(times[c]):.2f}x, "
+          f"memory +{(rss[h] - rss[c]) / 1024:.1f} MB")
 
 
 if __name__ == "__main__":

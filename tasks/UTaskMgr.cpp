@@ -370,7 +370,7 @@ bool TTaskMgr::ExportSelectedTasks(const QString &path)
     return false;
 }
 
-bool TTaskMgr::ImportTasks(const QString &path)
+bool TTaskMgr::ReadTaskList(const QString &path, QStringList &lines)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -384,7 +384,12 @@ bool TTaskMgr::ImportTasks(const QString &path)
         Report(QStringLiteral("导入任务列表出错! ") + msg, QStringLiteral("导入任务列表出错!\r\n") + msg);
         return false;
     }
-    const QStringList lines = TextToLines(FromGbk(bytes));
+    lines = TextToLines(FromGbk(bytes));
+    return true;
+}
+
+bool TTaskMgr::ImportLines(const QStringList &lines)
+{
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
@@ -396,13 +401,23 @@ bool TTaskMgr::ImportTasks(const QString &path)
     return true;
 }
 
+bool TTaskMgr::ImportTasks(const QString &path)
+{
+    QStringList lines;
+    return ReadTaskList(path, lines) && ImportLines(lines);
+}
+
 bool TTaskMgr::OpenTaskList(const QString &path)
 {
+    // The new list is read first: a file that cannot be used must not cost the tasks.
+    QStringList lines;
+    if (!ReadTaskList(path, lines))
+        return false;
     if (TaskView)
         TaskView->Clear();
     TaskList.clear();
     ClearSection(UsingName);
-    return ImportTasks(path);
+    return ImportLines(lines);
 }
 
 void TTaskMgr::ConvertLegacyTasks()

@@ -134,6 +134,9 @@ private:
     void Report(const QString &logText, const QString &boxText);
     // Reads the task file; false (reported) when it exists but cannot be used.
     bool OpenDocument(TTaskDocument &doc);
+    // Reads the lines of a task-list exchange file; false (reported) when it is unusable.
+    bool ReadTaskList(const QString &path, QStringList &lines);
+    bool ImportLines(const QStringList &lines);
     bool WriteDocument(const TTaskDocument &doc, const QString &what);
     void MoveSecretsOut(TTaskItem &record);
     void ComputeNextRunCore(TTaskItem &record);

@@ -13,9 +13,11 @@ TEST(TaskText, SplittingRules)
     // Only the name: every parameter empty.
     TTaskItem only = TaskFromText(QStringLiteral("{A}"), QStringLiteral("名字"));
     EXPECT_EQ(only.Name, U("名字"));
-    for (int i = 0; i < TP::Count; ++i)
-        if (i != TP::IDCopy)
+    for (int i = 0; i < TP::Count; ++i) {
+        if (i != TP::IDCopy) {
             EXPECT_TRUE(only.P(i).isEmpty()) << i;
+        }
+    }
     EXPECT_EQ(only.P(TP::IDCopy), QStringLiteral("{A}"));
 
     // Empty inner pieces count; the display copies come from their pieces; "-1" category.
@@ -150,9 +152,11 @@ TEST_F(TaskFixture, ExportThenImportGivesTheSameTasksUnderNewIds)
         EXPECT_EQ(t.P(TP::IDCopy), t.ID);
         EXPECT_EQ(t.Name, before[i].Name);
         EXPECT_EQ(t.P(TP::NextRun), before[i].P(TP::NextRun));
-        for (int p = 0; p < TP::Count; ++p)
-            if (p != TP::IDCopy && p != TP::MailPassword)
+        for (int p = 0; p < TP::Count; ++p) {
+            if (p != TP::IDCopy && p != TP::MailPassword) {
                 EXPECT_EQ(t.P(p), before[i].P(p)) << p;
+            }
+        }
     }
     EXPECT_EQ(mgr->SectionTasks(QStringLiteral("Using")).size(), 2);
 
@@ -166,6 +170,12 @@ TEST_F(TaskFixture, ExportThenImportGivesTheSameTasksUnderNewIds)
     ASSERT_EQ(rx.errors.size(), 1);
     EXPECT_TRUE(rx.errors.at(0).startsWith(U("导入任务列表出错!\r\n")));
     EXPECT_EQ(mgr->TaskList.size(), 2u);
+
+    // Opening an unusable list keeps the current tasks, in memory and in the file.
+    EXPECT_FALSE(mgr->OpenTaskList(tlf));
+    EXPECT_FALSE(mgr->OpenTaskList(dir.path() + QStringLiteral("/missing.tlf")));
+    EXPECT_EQ(mgr->TaskList.size(), 2u);
+    EXPECT_EQ(mgr->SectionTasks(QStringLiteral("Using")).size(), 2);
 }
 
 TEST_F(TaskFixture, LegacyFileConvertsAndDisappears)

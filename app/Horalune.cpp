@@ -10,6 +10,9 @@
 #include "Main.h"
 #include "UAccess.h"
 #include "UCfgMgr.h"
+#include "UDateMgr.h"
+#include "UTaskMgr.h"
+#include "UTaskWiring.h"
 #include "ULogind.h"
 #include "USingleInstance.h"
 
@@ -26,17 +29,26 @@ static void InitSharedStateOnStart(const QString &dataDir)
             WriteLog(msg);
         };
         CfgMgr = new TCfgMgr();
+        TaskMgr = new TTaskMgr();
+        DateMgr = new TDateMgr();
+        TaskMgr->ConvertLegacyTasks();
     } catch (...) {
         // The program goes on with whatever was created.
     }
     if (!CfgMgr)
         CfgMgr = new TCfgMgr();
+    if (!TaskMgr)
+        TaskMgr = new TTaskMgr();
 }
 
 static void FreeSharedState()
 {
     delete CfgMgr;
     CfgMgr = nullptr;
+    delete TaskMgr;
+    TaskMgr = nullptr;
+    delete DateMgr;
+    DateMgr = nullptr;
     WriteLog(">>>程序已经关闭");
 }
 
@@ -72,7 +84,9 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    InstallTaskServices(TaskMgr, bootStart);
     auto *frmMain = new TFrmMain(bootStart);
+    ConnectTaskManager(frmMain, TaskMgr);
 
     TQuitChannel quitChannel;
     QObject::connect(&quitChannel, &TQuitChannel::messageReceived, frmMain, [](int msg) {

@@ -23,6 +23,7 @@
 #include "UAccess.h"
 #include "UAutoStart.h"
 #include "UCfgMgr.h"
+#include "UTaskMgr.h"
 #include "UDateMgr.h"
 #include "UFrmTrayClock.h"
 #include "UProcess.h"
@@ -145,6 +146,8 @@ void TFrmMain::LoadTasks()
 {
     if (CfgMgr->IsModuleEnabled("Task")) {
         WriteLog("加载计划任务");
+        if (TaskMgr)
+            TaskMgr->LoadTasks();
         return;
     }
     lstInfo->item(1)->setHidden(true);

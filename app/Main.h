@@ -51,7 +51,9 @@ public:
         std::function<int()> SelectedCount;    // tasks selected on the task page
         std::function<bool(const QString &file, bool selectedOnly, QString *error)> Export;
         std::function<bool(const QString &file, QString *error)> Import;
-        std::function<void()> ClearAll;     // empty the task list and the stored task set
+        // Replaces the active tasks with a task-list file; the current tasks stay when
+        // the file cannot be used.
+        std::function<bool(const QString &file, QString *error)> Open;
         std::function<void()> RefreshPage;  // task page list and summary
     };
     static inline TaskHooks Tasks;

@@ -211,7 +211,8 @@ void TFrmMain::actExportExecute(bool selectedOnly)
     if (!file.endsWith(".tlf", Qt::CaseInsensitive))
         file += ".tlf";
     QString error;
-    if (!Tasks.Export(file, selectedOnly, &error)) {
+    // An empty error means the task manager has told the user already.
+    if (!Tasks.Export(file, selectedOnly, &error) && !error.isEmpty()) {
         WriteLog("导出任务列表出错!  " + error);
         QMessageBox::critical(this, QString(), "导出任务列表出错!\r\n" + error);
     }
@@ -225,7 +226,7 @@ void TFrmMain::actImportExecute()
     if (file.isEmpty())
         return;
     QString error;
-    if (!Tasks.Import(file, &error)) {
+    if (!Tasks.Import(file, &error) && !error.isEmpty()) {
         WriteLog("导入任务列表出错!  " + error);
         QMessageBox::critical(this, QString(), "导入任务列表出错!\r\n" + error);
     }
@@ -236,7 +237,7 @@ void TFrmMain::actImportExecute()
 
 void TFrmMain::actOpenExecute()
 {
-    if (!Tasks.Import || !Tasks.ClearAll)
+    if (!Tasks.Open)
         return;
     const QString file = QFileDialog::getOpenFileName(this, "打开任务列表", QString(), "任务列表文件 (*.tlf)");
     if (file.isEmpty())
@@ -244,16 +245,8 @@ void TFrmMain::actOpenExecute()
     if (QMessageBox::warning(this, "打开任务列表", "打开任务列表将会导致当前任务丢失，确认要打开吗？",
                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    // Read the new list before the old one is dropped: a bad file must not cost the tasks.
-    QFile probe(file);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        QMessageBox::critical(this, QString(), "打开任务列表出错!\r\n" + probe.errorString());
-        return;
-    }
-    probe.close();
-    Tasks.ClearAll();
     QString error;
-    if (!Tasks.Import(file, &error)) {
+    if (!Tasks.Open(file, &error) && !error.isEmpty()) {
         WriteLog("打开任务列表出错!  " + error);
         QMessageBox::critical(this, QString(), "打开任务列表出错!\r\n" + error);
     }

@@ -288,7 +288,7 @@ void TFrmMain::UpdateTaskActions()
     Action("actExportSel")->setEnabled(io && bool(Tasks.SelectedCount));
     Action("actExportAll")->setEnabled(io);
     Action("actImport")->setEnabled(io);
-    Action("actOpen")->setEnabled(io && bool(Tasks.ClearAll));
+    Action("actOpen")->setEnabled(io && bool(Tasks.Open));
     if (lblTaskInfo)
         lblTaskInfo->setText(Tasks.TodaySummary ? Tasks.TodaySummary() : QStringLiteral("任务信息"));
 }

@@ -41,3 +41,59 @@ export XDG_RUNTIME_DIR="$RIG_DIR/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export HORALUNE_RIG=1
+
+# ---- Peers of the system actions ------------------------------------------------------
+# timedated, NetworkManager and systemd mocks on the stand-in system bus.
+for tpl in timedated networkmanager systemd; do
+  /usr/bin/python3 -m dbusmock --system --template "$tpl" >"$RIG_DIR/$tpl.log" 2>&1 &
+  RIG_PIDS+=($!)
+done
+for name in org.freedesktop.timedate1 org.freedesktop.NetworkManager org.freedesktop.systemd1; do
+  for _ in $(seq 100); do
+    gdbus call --system -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+      -m org.freedesktop.DBus.NameHasOwner "$name" 2>/dev/null | grep -q true && break
+    sleep 0.1
+  done
+done
+
+rig_free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# A PulseAudio server with one null sink, reached through its own socket.
+if command -v pulseaudio >/dev/null; then
+  mkdir -p "$RIG_DIR/pulse"
+  HOME="$RIG_DIR/pulse" XDG_RUNTIME_DIR="$RIG_DIR/pulse" pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+    --use-pid-file=no --disable-shm=yes --load="module-null-sink sink_name=rig" \
+    --load="module-native-protocol-unix socket=$RIG_DIR/pulse/native auth-anonymous=1" \
+    >"$RIG_DIR/pulse.log" 2>&1 &
+  RIG_PIDS+=($!)
+  export PULSE_SERVER="unix:$RIG_DIR/pulse/native"
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+
+# An SMTP server that keeps what it receives in a maildir.
+if /usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null; then
+  RIG_SMTP_PORT=$(rig_free_port)
+  mkdir -p "$RIG_DIR/maildir/tmp" "$RIG_DIR/maildir/new" "$RIG_DIR/maildir/cur"
+  /usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$RIG_SMTP_PORT" -c aiosmtpd.handlers.Mailbox "$RIG_DIR/maildir" \
+    >"$RIG_DIR/smtp.log" 2>&1 &
+  RIG_PIDS+=($!)
+  export RIG_SMTP_PORT RIG_MAILDIR="$RIG_DIR/maildir"
+  for _ in $(seq 100); do (echo >"/dev/tcp/127.0.0.1/$RIG_SMTP_PORT") 2>/dev/null && break; sleep 0.1; done
+fi
+
+# chronyd answering NTP on loopback, on a free port, leaving the real clock alone.
+if command -v chronyd >/dev/null; then
+  RIG_NTP_PORT=$(rig_free_port)
+  cat >"$RIG_DIR/chrony.conf" <<CONF
+local stratum 1
+allow 127.0.0.1
+port $RIG_NTP_PORT
+bindaddress 127.0.0.1
+cmdport 0
+pidfile $RIG_DIR/chronyd.pid
+driftfile $RIG_DIR/chrony.drift
+CONF
+  chronyd -f "$RIG_DIR/chrony.conf" -d -x -u "$(id -un)" >"$RIG_DIR/chronyd.log" 2>&1 &
+  RIG_PIDS+=($!)
+  export RIG_NTP_PORT
+fi

@@ -65,5 +65,24 @@ inline void ClearMockCalls(const QString &service, const QString &path)
     QDBusConnection::systemBus().call(m);
 }
 
+// Sets an environment variable for one scope.
+struct EnvAt
+{
+    QByteArray name, saved;
+    bool had;
+    EnvAt(const char *n, const QByteArray &value) : name(n), saved(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    {
+        qputenv(n, value);
+    }
+    ~EnvAt()
+    {
+        if (had)
+            qputenv(name.constData(), saved);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+
 inline const QString Login1 = QStringLiteral("org.freedesktop.login1");
 inline const QString Login1Path = QStringLiteral("/org/freedesktop/login1");

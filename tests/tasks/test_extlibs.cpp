@@ -34,23 +34,6 @@ struct ResPathAt
     ~ResPathAt() { ResPath = saved; }
 };
 
-struct EnvAt
-{
-    QByteArray name, saved;
-    bool had;
-    EnvAt(const char *n, const QByteArray &value) : name(n), saved(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
-    {
-        qputenv(n, value);
-    }
-    ~EnvAt()
-    {
-        if (had)
-            qputenv(name.constData(), saved);
-        else
-            qunsetenv(name.constData());
-    }
-};
-
 } // namespace
 
 TEST(ExtLibs, MissingLibrariesWarnOnlyForTheVolumeLibrary)

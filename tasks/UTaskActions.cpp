@@ -1,0 +1,352 @@
+#include "UTaskActions.h"
+
+#include "UExtLibs.h"
+#include "UThdSyncTime.h"
+
+#include <Globals.h>
+#include <UCfgMgr.h>
+#include <UCommon.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+QString Words(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A folder the action has to enter; raises with the system's reason when it cannot.
+void MustEnter(const QString &folder)
+{
+    const QFileInfo fi(folder);
+    if (!fi.isDir())
+        throw std::runtime_error(("无法进入目录 " + folder + "：目录不存在").toStdString());
+    if (!fi.isReadable() || !fi.isExecutable())
+        throw std::runtime_error(("无法进入目录 " + folder + "：拒绝访问").toStdString());
+}
+
+uid_t g_ownUid;
+
+int RemoveOwnEntry(const char *path, const struct stat *st, int type, struct FTW *ftw)
+{
+    if (ftw->level == 0 || st->st_uid != g_ownUid)
+        return 0;
+    if (type == FTW_DP)
+        ::rmdir(path); // stays when a foreign entry is left inside
+    else
+        ::unlink(path);
+    return 0;
+}
+
+// An empty list of recently used files in the desktop's own format.
+const char EmptyRecentList[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<xbel version=\"1.0\"\n"
+                               "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+                               "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n"
+                               ">\n</xbel>\n";
+
+} // namespace
+
+void EmptyOwnFolder(const QString &folder)
+{
+    struct stat st;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    g_ownUid = ::getuid();
+    ::nftw(path.constData(), RemoveOwnEntry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+TTaskActions::TTaskActions(ITaskActionHost *host) : m_host(host)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    WallpaperFolder = config + QStringLiteral("/TessalyWP");
+    RecentFile = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/recently-used.xbel");
+    TempDir = TempFolder();
+}
+
+void TTaskActions::ExecuteAction(const QString &actionCode, std::unique_ptr<TTaskItem> copy)
+{
+    // The copy is ours and goes when this returns, whatever happens.
+    if (!copy || copy->Name.isEmpty() || copy->ID.isEmpty())
+        return;
+    TTaskItem &t = *copy;
+    try {
+        run(TaskInt(actionCode, 0), t);
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        WriteLog(Words("运行任务出错! ") + t.Name + u' ' + message);
+        if (m_host)
+            m_host->ShowError(Words("运行任务出错!\r\n") + t.Name + QStringLiteral("\r\n") + message);
+    }
+}
+
+void TTaskActions::run(int code, TTaskItem &t)
+{
+    const QString doing = Words(" 执行任务：");
+    switch (code) {
+    case 1:
+    case 2:
+    case 3:
+        WriteLog(doing + t.P(TP::ActionName));
+        OstrelCall(code == 1 ? "ShutDown" : code == 2 ? "Reboot" : "LogOff", TaskFlag(t.P(TP::ForceAction)) ? 1 : 0);
+        break;
+    case 4:
+    case 5:
+        WriteLog(doing + t.P(TP::ActionName));
+        OstrelCall(code == 4 ? "StandBy" : "Hibernate");
+        break;
+    case 6:
+        WriteLog(doing + t.P(TP::ActionName));
+        m_host->LockWorkStation();
+        break;
+    case 7:
+        WriteLog(Words(" 执行任务：关闭显示器"));
+        m_host->MonitorOff();
+        break;
+    case 8:
+        runProgram(t);
+        break;
+    case 9: {
+        WriteLog(Words(" 执行任务：结束进程 ") + t.P(TP::ProcessName));
+        const int byPid = TaskInt(t.P(TP::EndByPID), 0);
+        if (byPid == 0 || byPid == -1)
+            m_host->KillProcessByName(t.P(TP::ProcessName));
+        else if (byPid == 1)
+            m_host->KillProcessById(TaskInt(t.P(TP::ProcessName), 0));
+        break;
+    }
+    case 10:
+        WriteLog(Words(" 执行任务：打开网址 ") + t.P(TP::WebAddress));
+        m_host->OpenUrl(t.P(TP::WebAddress));
+        break;
+    case 11:
+        WriteLog(Words(" 执行定时任务：打开屏幕保护"));
+        m_host->StartScreenSaver();
+        break;
+    case 12:
+        WriteLog(Words(" 执行任务：报时"));
+        m_host->ChimeNow();
+        break;
+    case 13: {
+        WriteLog(doing + t.P(TP::ActionName));
+        TScreenRestSettings s;
+        s.Seconds = TaskInt(t.P(TP::RestSeconds), 10);
+        s.Transparency = TaskInt(t.P(TP::RestAlpha), 0);
+        s.BlockInput = TaskFlag(t.P(TP::BlockInput));
+        s.PlaySound = TaskFlag(t.P(TP::RestPlaySound), false);
+        s.SoundFile = t.P(TP::RestSoundFile);
+        s.RunProgram = TaskFlag(t.P(TP::RestRunProgram), false);
+        s.ProgramPath = t.P(TP::RestProgramPath);
+        s.ProgramParams = t.P(TP::RestProgramParams);
+        s.SkipIfRunning = TaskFlag(t.P(TP::RestSkipIfRunning), false);
+        m_host->ShowScreenRest(s);
+        break;
+    }
+    case 14:
+    case 15: {
+        WriteLog(code == 14 ? Words(" 执行任务：增大音量") : Words(" 执行任务：减小音量"));
+        const int step = TaskInt(t.P(TP::VolumeStep), 10);
+        const int v = SonquilGetVol();
+        const int to = code == 14 ? v + step : v - step;
+        SonquilSetVol(to < 0 ? 0 : to);
+        break;
+    }
+    case 16:
+    case 17:
+        WriteLog((code == 16 ? Words(" 执行任务：开启服务 ") : Words(" 执行任务：关闭服务 ")) + t.P(TP::ServiceName));
+        OstrelStartSvc(t.P(TP::ServiceName), code == 16);
+        break;
+    case 18:
+        WriteLog(Words(" 执行任务：清空回收站"));
+        OstrelCall("EmptyRecycleBin");
+        break;
+    case 19:
+        WriteLog(Words(" 执行任务：清除最近文档记录"));
+        // The desktop's list of recently used files; written whole, never truncated in place.
+        if (QFileInfo::exists(RecentFile))
+            WriteFileAtomic(RecentFile, QByteArray(EmptyRecentList));
+        break;
+    case 20:
+        WriteLog(Words(" 执行任务：清除系统临时文件"));
+        if (!TempDir.isEmpty())
+            EmptyOwnFolder(TempDir);
+        break;
+    case 21:
+        WriteLog(Words(" 执行任务：清除IE临时文件"));
+        OstrelCall("DeleteIECache");
+        break;
+    case 22:
+    case 23:
+        WriteLog(code == 22 ? Words(" 执行任务：静音") : Words(" 执行任务：取消静音"));
+        SonquilSetVolMute(code == 22);
+        break;
+    case 24:
+        screenshot(t);
+        break;
+    case 25:
+        wallpaper(t);
+        break;
+    case 26: {
+        const QString from = t.P(TP::CopyFileSource), to = t.P(TP::CopyFileTarget);
+        WriteLog(Words(" 执行任务：复制文件 ") + from + Words(" 到 ") + to);
+        // Copied beside the target first, so a failed copy never costs the old target.
+        if (QFileInfo(from).isFile()) {
+            const QString part = to + QStringLiteral(".part-") + QString::number(::getpid());
+            QFile::remove(part);
+            if (QFile::copy(from, part) &&
+                ::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0)
+                QFile::remove(part);
+        }
+        break;
+    }
+    case 27: {
+        const QString from = t.P(TP::CopyDirSource), to = t.P(TP::CopyDirTarget);
+        WriteLog(Words(" 执行任务：复制目录 ") + from + Words(" 到 ") + to);
+        MustEnter(from);
+        QDir().mkpath(to);
+        CopyFolder(from, to, true);
+        break;
+    }
+    case 28:
+        WriteLog(Words(" 执行任务：删除文件 ") + t.P(TP::DeleteFilePath));
+        QFile::remove(t.P(TP::DeleteFilePath));
+        break;
+    case 29:
+        WriteLog(Words(" 执行任务：删除目录 ") + t.P(TP::DeleteDirPath));
+        MustEnter(t.P(TP::DeleteDirPath));
+        EmptyFolder(t.P(TP::DeleteDirPath));
+        break;
+    case 30:
+        WriteLog(Words(" 发送邮件到 ") + t.P(TP::MailToAddress));
+        ParvennaSend({t.P(TP::MailFromName), t.P(TP::MailFromAddress), t.P(TP::MailToName), t.P(TP::MailToAddress),
+                      t.P(TP::MailSubject), t.P(TP::MailBody), t.P(TP::MailHost), t.P(TP::MailPort),
+                      t.P(TP::MailUser), t.P(TP::MailPassword)});
+        break;
+    case 31:
+        syncTime();
+        break;
+    case 32:
+        WriteLog(Words("执行拨号上网任务 ") + t.P(TP::DialEntry));
+        m_host->DialUp(t.P(TP::DialEntry), t.P(TP::DialUser), t.P(TP::DialPassword));
+        break;
+    case 33: {
+        WriteLog(Words("执行挂断拨号任务 ") + t.P(TP::HangUpEntry));
+        const int result = m_host->HangUpAll();
+        WriteLog(Words("挂断拨号 ") + t.P(TP::HangUpEntry) + (result == 1 ? Words(" 成功") : Words(" 失败")));
+        break;
+    }
+    case 34:
+        OstrelCall("ClearMem");
+        break;
+    default:
+        break;
+    }
+}
+
+void TTaskActions::runProgram(TTaskItem &t)
+{
+    const QString path = t.P(TP::ProgramPath);
+    if (TaskFlag(t.P(TP::SkipIfRunning), true) && m_host->ProcessExists(QFileInfo(path).fileName()))
+        return;
+    WriteLog(Words(" 执行任务：执行程序 ") + path);
+    m_host->StartProgram(path, t.P(TP::ProgramParams), QFileInfo(path).absolutePath());
+    m_host->MinimiseMainWindow();
+}
+
+void TTaskActions::screenshot(TTaskItem &t)
+{
+    WriteLog(Words(" 执行任务：桌面截图 到") + t.P(TP::SnapFolder));
+    const QString folder = AddTrailingBackslash(t.P(TP::SnapFolder));
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    int quality = TaskInt(t.P(TP::SnapQuality), 80);
+    if (quality <= 0)
+        quality = 80;
+    const QString file = folder + QDateTime::currentDateTime().toString(QStringLiteral("yyyy MM dd-HH mm")) +
+                         QStringLiteral(".jpg");
+    m_host->SaveScreenshotJpeg(file, quality);
+}
+
+bool TTaskActions::makeWorkPicture(const QString &picture, const QString &workPicture)
+{
+    const QString ext = QFileInfo(picture).suffix();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return m_host->JpegToBmp(picture, workPicture);
+    QFile src(picture);
+    return src.open(QIODevice::ReadOnly) && WriteFileAtomic(workPicture, src.readAll());
+}
+
+void TTaskActions::wallpaper(TTaskItem &t)
+{
+    WriteLog(Words(" 执行任务：更换墙纸"));
+    // A failure here ends the change quietly.
+    try {
+        QDir().mkpath(WallpaperFolder);
+        const QString work = WallpaperFolder + QStringLiteral("/WP.bmp");
+        const QString path = t.P(TP::WallpaperPath);
+        const int style = TaskInt(t.P(TP::WallpaperStyle), 0);
+        QString picture;
+        if (TaskFlag(t.P(TP::WallpaperSingle))) {
+            if (!QFileInfo(path).isFile())
+                return;
+            picture = path;
+        } else {
+            if (path.isEmpty() || !QFileInfo(path).isDir())
+                return;
+            const QString folder = AddTrailingBackslash(path);
+            QStringList list;
+            if (TaskFlag(t.P(TP::WallpaperSubDirs))) {
+                for (const char *ext : {".jpg", ".jpeg", ".bmp"})
+                    FindFilesByExt(folder, QLatin1String(ext), list);
+            } else {
+                for (const char *mask : {"*.jpg", "*.jpeg", "*.bmp"})
+                    ListFiles(folder, QLatin1String(mask), list, true);
+            }
+            if (list.isEmpty())
+                return;
+            int index;
+            if (TaskFlag(t.P(TP::WallpaperRandom))) {
+                index = int(QRandomGenerator::global()->bounded(quint32(list.size())));
+            } else {
+                ++WallpaperIndex;
+                if (WallpaperIndex >= list.size())
+                    WallpaperIndex = 0;
+                index = WallpaperIndex;
+            }
+            picture = list.at(index);
+        }
+        makeWorkPicture(picture, work);
+        WriteLog(Words("墙纸路径: ") + picture);
+        m_host->SetWallpaper(work, style);
+    } catch (...) {
+    }
+}
+
+void TTaskActions::syncTime()
+{
+    TimeSyncEvent.Reset();
+    QString host = CfgMgr ? CfgMgr->ReadString(QStringLiteral("General"), QStringLiteral("TimeHost"), DefaultTimeHost)
+                          : DefaultTimeHost;
+    if (host.trimmed().isEmpty())
+        host = DefaultTimeHost;
+    auto *thread = new TThdSyncTime(host, false);
+    ITaskActionHost *h = m_host;
+    thread->SetClock = [h](const QDateTime &at) { return h->SetSystemClock(at); };
+    thread->ShowError = [h](const QString &text, const QString &title) { h->ShowMessage(text, title); };
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    const bool done = TimeSyncEvent.Wait(SyncWaitMs);
+    WriteLog(done ? Words(" 同步时间 by 计划任务 时间已同步!") : Words(" 同步时间 by 计划任务 超时！"));
+}

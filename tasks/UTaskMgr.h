@@ -48,6 +48,9 @@ public:
         m_confirm = confirm;
         m_reminder = reminder;
     }
+    void SetActionExecutor(ITaskActionExecutor *actions) { m_actions = actions; }
+    void SetConfirmWindow(ITaskConfirmWindow *confirm) { m_confirm = confirm; }
+    void SetReminderWindow(ITaskReminderWindow *reminder) { m_reminder = reminder; }
     void SetErrorSink(ITaskErrorSink *sink) { m_errors = sink; }
     void SetSecretStore(ITaskSecretStore *store) { m_secrets = store; }
     // Task file and older INI task file; TaskPath and AppPath + "Data/Tasks.dat" by default.

@@ -1,0 +1,173 @@
+// The sound player against a PulseAudio null sink: repeats counted from the player's own
+// end events, the formats we ship, one stream for the program, missing files, beeps.
+#include "Globals.h"
+#include "SoundPlay.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString SoundsDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../Horalune/Sounds/"); }
+
+// A null sink of our own unless the rig already gives one.
+struct TNullSink
+{
+    QTemporaryDir dir;
+    QProcess daemon;
+    TNullSink()
+    {
+        if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+            return;
+        const QString socket = dir.path() + QStringLiteral("/native");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        daemon.setProcessEnvironment(env);
+        daemon.start(QStringLiteral("pulseaudio"),
+                     {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                      QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink sink_name=tests"),
+                      QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+        for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+            QThread::msleep(50);
+        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+    }
+    ~TNullSink()
+    {
+        if (daemon.state() != QProcess::NotRunning) {
+            daemon.terminate();
+            daemon.waitForFinished(3000);
+        }
+    }
+};
+
+int SinkInputs()
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    p.waitForFinished(5000);
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return !l.trimmed().isEmpty(); }));
+}
+
+} // namespace
+
+class TstSoundPlay : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        InitPaths(m_home.path());
+        if (!QFile::exists(SoundsDir() + QStringLiteral("Knock/Bell.wav")))
+            QSKIP("the sounds are not rendered (build the horalune_sounds target)");
+    }
+
+    void repeatsCountedFromEndEvents_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("times");
+        QTest::newRow("wav x3") << QStringLiteral("普通话/T01.wav") << 3;
+        QTest::newRow("mp3 x1") << QStringLiteral("闹铃.mp3") << 1;
+        QTest::newRow("wma x2") << QStringLiteral("Stars/T08.wma") << 2;
+    }
+    void repeatsCountedFromEndEvents()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, times);
+        TSoundPlay player;
+        QSignalSpy ended(&player, &TSoundPlay::PlayEnded);
+        QVERIFY(player.Play(SoundsDir() + file, times));
+        QVERIFY(!player.IsFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(SinkInputs() > 0, 5000);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(TSoundPlay::PlayedCount(), times);
+        QVERIFY(player.IsFinished());
+        QVERIFY(TSoundPlay::Finished());
+        // No further play starts on its own after the end.
+        QTest::qWait(300);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(TSoundPlay::PlayedCount(), times);
+    }
+
+    void playAndWaitReturnsAfterTheEnd()
+    {
+        TSoundPlay player;
+        QVERIFY(player.PlayAndWait(SoundsDir() + QStringLiteral("普通话/T02.wav"), 2));
+        QCOMPARE(TSoundPlay::PlayedCount(), 2);
+        QVERIFY(player.IsFinished());
+    }
+
+    void missingOrBrokenFile()
+    {
+        TSoundPlay player;
+        QVERIFY(!player.Play(m_home.path() + QStringLiteral("/none.mp3"), 1));
+        QVERIFY(player.IsFinished());
+        QVERIFY(!player.PlayAndWait(m_home.path() + QStringLiteral("/none.mp3"), 1));
+
+        // Not a sound at all: the player reports the end and logs it instead of hanging.
+        const QString junk = m_home.path() + QStringLiteral("/junk.mp3");
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QSignalSpy ended(&player, &TSoundPlay::PlayEnded);
+        if (player.Play(junk, 1))
+            QVERIFY(ended.wait(10000));
+        QVERIFY(player.IsFinished());
+    }
+
+    void oneStreamForTheProgram()
+    {
+        TSoundPlay first, second;
+        QVERIFY(first.Play(SoundsDir() + QStringLiteral("Knock/Bell.wav"), 0));
+        QTest::qWait(200);
+        QVERIFY(!first.IsFinished());
+        QVERIFY(second.Play(SoundsDir() + QStringLiteral("普通话/T03.wav"), 1));
+        QVERIFY(first.IsFinished());
+        QVERIFY(!second.IsFinished());
+        // Stopping the player whose sound was cut off leaves the other one playing.
+        first.Stop();
+        QVERIFY(!second.IsFinished());
+        second.Stop();
+        QVERIFY(second.IsFinished());
+    }
+
+    void stopEndsAnEndlessSound()
+    {
+        TSoundPlay player;
+        QVERIFY(player.Play(SoundsDir() + QStringLiteral("普通话/T04.wav"), 0));
+        // Times 0 keeps playing past the first end.
+        QTRY_VERIFY_WITH_TIMEOUT(TSoundPlay::PlayedCount() >= 2, 10000);
+        QVERIFY(!player.IsFinished());
+        player.Stop();
+        QVERIFY(player.IsFinished());
+    }
+
+    void beepWaitReturns()
+    {
+        QElapsedTimer t;
+        t.start();
+        SpeakerBeepWait(440, 150);
+        SpeakerBeep(440, 50);
+        QTest::qWait(300);
+        QVERIFY(t.isValid());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TNullSink sink; // before the application: PULSE_SERVER must be set first
+    QCoreApplication app(argc, argv);
+    TstSoundPlay t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_soundplay.moc"

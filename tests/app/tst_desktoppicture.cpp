@@ -1,0 +1,138 @@
+// Screenshots and wallpaper: the picture the root window gets for each style, JPEG to
+// bitmap, and on the rig's X server a real capture and a real root background.
+#include <QImageReader>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "RigMain.h"
+#include "UCommonUI.h"
+#include "UDesktopPicture.h"
+
+namespace {
+
+// Left half red, right half blue.
+QImage TwoColours(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 255));
+    return img;
+}
+
+QImage RootWindowNow(const QString &dir)
+{
+    const QString file = dir + QStringLiteral("/root.png");
+    QFile::remove(file);
+    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}) != 0)
+        return {};
+    return QImage(file);
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
+}
+
+} // namespace
+
+class TestDesktopPicture : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void rootPictureForEachStyle()
+    {
+        const QImage pic = TwoColours(100, 50);
+        const QSize screen(400, 300);
+        QCOMPARE(RootBackgroundPicture(pic, 0, 0, 0, screen).size(), pic.size()); // the server tiles it
+        const QImage stretched = RootBackgroundPicture(pic, 2, 0, 0, screen);
+        QCOMPARE(stretched.size(), screen);
+        QVERIFY(Near(stretched.pixel(10, 10), qRgb(255, 0, 0)));
+        QVERIFY(Near(stretched.pixel(390, 290), qRgb(0, 0, 255)));
+        for (int style : {1, 7}) {
+            const QImage centred = RootBackgroundPicture(pic, style, 0, 0, screen);
+            QCOMPARE(centred.size(), screen);
+            QVERIFY(Near(centred.pixel(0, 0), qRgb(0, 0, 0)));
+            QVERIFY(Near(centred.pixel(155, 150), qRgb(255, 0, 0)));
+            QVERIFY(Near(centred.pixel(245, 150), qRgb(0, 0, 255)));
+        }
+        const QImage placed = RootBackgroundPicture(pic, 3, 20, 30, screen);
+        QVERIFY(Near(placed.pixel(19, 30), qRgb(0, 0, 0)));
+        QVERIFY(Near(placed.pixel(20, 30), qRgb(255, 0, 0)));
+        QVERIFY(Near(placed.pixel(119, 79), qRgb(0, 0, 255)));
+    }
+
+    void jpegBecomesBitmap()
+    {
+        const QString jpg = m_dir.filePath(QStringLiteral("壁纸.jpg")), bmp = m_dir.filePath(QStringLiteral("WP.bmp"));
+        QVERIFY(TwoColours(64, 32).save(jpg, "JPG", 95));
+        QVERIFY(JpegToBmp(jpg, bmp));
+        QImageReader reader(bmp);
+        QCOMPARE(reader.format(), QByteArray("bmp"));
+        const QImage back = reader.read();
+        QCOMPARE(back.size(), QSize(64, 32));
+        QVERIFY(Near(back.pixel(5, 5), qRgb(255, 0, 0)));
+
+        // A file that is no JPEG leaves the old work picture as it was.
+        const QString text = m_dir.filePath(QStringLiteral("not.jpg"));
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+        QVERIFY(!JpegToBmp(text, bmp));
+        QCOMPARE(QImage(bmp).size(), QSize(64, 32));
+    }
+
+    void screenshotIsAJpegOfTheScreen()
+    {
+        if (!OnRigDisplay())
+            QSKIP("needs the rig's X server");
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const QString file = m_dir.filePath(QStringLiteral("2026 12 12-22 30.jpg"));
+        QVERIFY(DesktopScreenshot().SaveScreenshotJpeg(file, 0));
+        QImageReader reader(file);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.read().size(), screen);
+        // A lower quality gives a smaller file of the same picture.
+        const QString low = m_dir.filePath(QStringLiteral("low.jpg"));
+        QVERIFY(DesktopScreenshot().SaveScreenshotJpeg(low, 5));
+        QVERIFY(QFileInfo(low).size() <= QFileInfo(file).size());
+        // A folder that cannot be written: nothing, and no failure escapes.
+        QVERIFY(!DesktopScreenshot().SaveScreenshotJpeg(QStringLiteral("/proc/shot.jpg"), 80));
+    }
+
+    void wallpaperOnTheRootWindow()
+    {
+        if (!OnRigDisplay())
+            QSKIP("needs the rig's X server");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const QString bmp = m_dir.filePath(QStringLiteral("WP.bmp"));
+        QVERIFY(TwoColours(200, 100).save(bmp, "BMP"));
+
+        QVERIFY(DesktopWallpaper().SetWallpaper(bmp, 2, 0, 0));
+        QImage root = RootWindowNow(m_dir.path());
+        QCOMPARE(root.size(), screen);
+        QVERIFY(Near(root.pixel(10, 10), qRgb(255, 0, 0)));
+        QVERIFY(Near(root.pixel(screen.width() - 10, screen.height() - 10), qRgb(0, 0, 255)));
+        if (!qEnvironmentVariableIsEmpty("HORALUNE_SHOT_DIR"))
+            root.save(qEnvironmentVariable("HORALUNE_SHOT_DIR") + QStringLiteral("/wallpaper-stretched.png"));
+
+        // Tiled: the picture repeats along the screen.
+        QVERIFY(DesktopWallpaper().SetWallpaper(bmp, 0, 0, 0));
+        root = RootWindowNow(m_dir.path());
+        QVERIFY(Near(root.pixel(10, 10), qRgb(255, 0, 0)));
+        QVERIFY(Near(root.pixel(110, 10), qRgb(0, 0, 255)));
+        QVERIFY(Near(root.pixel(210, 110), qRgb(255, 0, 0)));
+
+        QVERIFY(!DesktopWallpaper().SetWallpaper(m_dir.filePath(QStringLiteral("missing.bmp")), 2, 0, 0));
+    }
+};
+
+HORALUNE_RIG_TEST_MAIN(TestDesktopPicture)
+#include "tst_desktoppicture.moc"

@@ -7,6 +7,7 @@
 #include "SecretStore.h"
 #include "UCfgMgr.h"
 #include "USystem.h"
+#include "UTaskActionHost.h"
 #include "UTaskMgr.h"
 #include "UTaskPlatform.h"
 
@@ -65,6 +66,7 @@ void InstallTaskServices(TTaskMgr *mgr, bool bootStart)
     mgr->SetSecretStore(&secrets);
     mgr->StartedByBoot = bootStart;
     mgr->TimeHost = CfgMgr->ReadString("General", "TimeHost", "pool.ntp.org");
+    InstallActionReceivers(TaskMgr);
 }
 
 void ConnectTaskManager(TFrmMain *main, TTaskMgr *mgr)

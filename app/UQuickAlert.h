@@ -1,0 +1,50 @@
+// The quick-reminder dialog and the reminder task it makes.
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QSpinBox;
+class QTimeEdit;
+class QWidget;
+class TTaskMgr;
+struct TScheduleInput;
+struct TTaskItem;
+
+class TFrmQuickAlert : public QDialog
+{
+    Q_OBJECT
+public:
+    enum TUse {
+        FixedMinutes, // "5分钟后" …: no time fields
+        CountDown,    // "自定义分钟": hours, minutes and seconds
+        AtTime,       // a note or memo reminder: a date and a time
+    };
+    explicit TFrmQuickAlert(TUse use, QWidget *parent = nullptr);
+
+    QLineEdit *edtAlertTitle = nullptr;
+    QWidget *pnlTime = nullptr;
+    QSpinBox *edtHour = nullptr, *edtMin = nullptr, *edtSec = nullptr;
+    QWidget *pnlDate = nullptr;
+    QDateEdit *edtDate = nullptr;
+    QTimeEdit *edtTime = nullptr;
+    QCheckBox *chkStood = nullptr, *chkAutoDel = nullptr;
+
+private:
+    TUse m_use;
+};
+
+// Makes a started reminder task as the task editor would with its defaults: title and
+// content `text`, the alarm sound, the given schedule, deleted after its run when asked,
+// snoozing every 15 s when asked. Stored and shown on the task page; none on failure.
+TTaskItem *MakeQuickReminder(TTaskMgr *mgr, const QString &text, const TScheduleInput &schedule, bool deleteAfterRun,
+                             bool snooze);
+
+// The main window's quick reminders: N minutes from now (N > 0) or, for 0, the dialog's
+// own count-down. True when a task was made.
+bool QuickAlert(TTaskMgr *mgr, int minutes, QWidget *parent = nullptr);
+// A note's or memo's reminder at a date and time (`defaultTitle` when the text is empty).
+bool QuickAlertAt(TTaskMgr *mgr, const QString &text, const QString &defaultTitle, QWidget *parent = nullptr);

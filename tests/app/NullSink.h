@@ -1,0 +1,38 @@
+// A PulseAudio null sink for the sound tests, unless the rig already gives one.
+#pragma once
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+struct TNullSink
+{
+    QTemporaryDir dir;
+    QProcess daemon;
+    TNullSink()
+    {
+        if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+            return;
+        const QString socket = dir.path() + QStringLiteral("/native");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        daemon.setProcessEnvironment(env);
+        daemon.start(QStringLiteral("pulseaudio"),
+                     {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                      QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink sink_name=tests"),
+                      QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+        for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+            QThread::msleep(50);
+        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+    }
+    ~TNullSink()
+    {
+        if (daemon.state() != QProcess::NotRunning) {
+            daemon.terminate();
+            daemon.waitForFinished(3000);
+        }
+    }
+};
+

@@ -1,6 +1,7 @@
 #include "UTaskEdit.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -326,10 +327,17 @@ void TFrmTaskEdit::BuildActionPages()
         });
         auto *play = new QPushButton(QStringLiteral("播放"), w);
         auto *stop = new QPushButton(QStringLiteral("停止"), w);
-        auto *player = new TSoundPlay(this);
-        connect(play, &QPushButton::clicked, this,
-                [this, player] { player->Play(edtSnd->currentText(), qMax(1, edtPlayTimes->value())); });
-        connect(stop, &QPushButton::clicked, player, [player] { player->Stop(); });
+        // The player is made on first use: most dialogs never play anything.
+        connect(play, &QPushButton::clicked, this, [this] {
+            auto *player = findChild<TSoundPlay *>();
+            if (!player)
+                player = new TSoundPlay(this);
+            player->Play(edtSnd->currentText(), qMax(1, edtPlayTimes->value()));
+        });
+        connect(stop, &QPushButton::clicked, this, [this] {
+            if (auto *player = findChild<TSoundPlay *>())
+                player->Stop();
+        });
         edtPlayTimes = Spin(w, "edtPlayTimes", 0, 9999, 10);
         f->addWidget(Row(w, {edtSnd, sndPick, play, stop, new QLabel(QStringLiteral("播放次数："), w), edtPlayTimes}));
         edtSnd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -627,9 +635,12 @@ void TFrmTaskEdit::BuildSchedulePages(QWidget *host)
 {
     auto *lay = new QVBoxLayout(host);
     auto *grid = new QGridLayout;
+    // The schedule choice and the window's end choice are two separate groups.
+    auto *schGroup = new QButtonGroup(host);
     for (int i = 0; i < ScheduleCaptions.size(); ++i) {
         auto *rb = Radio(host, qPrintable(QStringLiteral("rbSch%1").arg(i)), ScheduleCaptions[i]);
         rbSch << rb;
+        schGroup->addButton(rb, i);
         grid->addWidget(rb, i / 6, i % 6);
         connect(rb, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -783,6 +794,9 @@ void TFrmTaskEdit::BuildSchedulePages(QWidget *host)
     tmStart = TimeBox(host, "tmStart", now.time());
     rbNoEnd = Radio(host, "rbNoEnd", QStringLiteral("无结束时间"));
     rbEnd = Radio(host, "rbEnd", QStringLiteral("结束时间："));
+    auto *endGroup = new QButtonGroup(host);
+    endGroup->addButton(rbNoEnd);
+    endGroup->addButton(rbEnd);
     rbNoEnd->setChecked(true);
     const QDateTime end = now.addDays(366);
     dtEnd = DateBox(host, "dtEnd", end.date());

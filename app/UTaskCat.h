@@ -52,8 +52,7 @@ public:
     void btnDelClick();
 
     QListWidget *lstCat = nullptr;
-
-protected:
+    // "确定": the list is written and saved.
     void accept() override;
 };
 

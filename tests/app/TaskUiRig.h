@@ -53,7 +53,7 @@ public:
 class TBoxAnswer : public QObject
 {
 public:
-    TBoxAnswer(QMessageBox::StandardButton button, QString *text) : m_button(button), m_text(text)
+    TBoxAnswer(QMessageBox::StandardButton button, QString *text = nullptr) : m_button(button), m_text(text)
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });

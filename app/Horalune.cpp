@@ -13,6 +13,7 @@
 #include "UDateMgr.h"
 #include "UTaskMgr.h"
 #include "UTaskWiring.h"
+#include "UReminders.h"
 #include "ULogind.h"
 #include "USingleInstance.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
     InstallTaskServices(TaskMgr, bootStart);
     auto *frmMain = new TFrmMain(bootStart);
     ConnectTaskManager(frmMain, TaskMgr);
+    InstallReminders(frmMain, TaskMgr);
 
     TQuitChannel quitChannel;
     QObject::connect(&quitChannel, &TQuitChannel::messageReceived, frmMain, [](int msg) {

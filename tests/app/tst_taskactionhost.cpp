@@ -1,8 +1,12 @@
 // The program's receivers of due tasks: a task that asks first goes through the count-down
 // window to the executor, others run at once; the library warning, error box, chime hook
 // and screen rest reach the desktop.
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +34,19 @@ void CloseAll()
     for (QWidget *w : QApplication::topLevelWidgets())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QRgb RootPixel(const QString &dir, int x, int y)
+{
+    const QString file = dir + QStringLiteral("/root.png");
+    QFile::remove(file);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    return QImage(file).pixel(x, y);
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
 }
 
 QString LogText()
@@ -143,6 +160,56 @@ private slots:
         QCOMPARE(rest.first()->RestCount, 60);
         QCOMPARE(rest.first()->Alpha(), 102);
         QVERIFY(!rest.first()->InputBlocked());
+    }
+
+    void screenshotActionOnTheDesktop()
+    {
+        if (!OnRigDisplay())
+            QSKIP("needs the rig's X server");
+        TTaskActionHost host;
+        TTaskActions actions(&host);
+        const QString folder = m_dir.filePath(QStringLiteral("截图/每日"));
+        auto t = std::make_unique<TTaskItem>(Task(QStringLiteral("24"), QStringLiteral("截图")));
+        t->P(TP::SnapFolder) = folder;
+        t->P(TP::SnapQuality) = QStringLiteral("abc");
+        actions.ExecuteAction(QStringLiteral("24"), std::move(t));
+        const QStringList shots = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(shots.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4} \\d\\d \\d\\d-\\d\\d \\d\\d\\.jpg$")).match(shots.first()).hasMatch(),
+                 qPrintable(shots.first()));
+        QImageReader reader(folder + u'/' + shots.first());
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.read().size(), QGuiApplication::primaryScreen()->geometry().size());
+    }
+
+    void wallpaperActionsWalkTheFolder()
+    {
+        if (!OnRigDisplay())
+            QSKIP("needs the rig's X server");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        TTaskActionHost host;
+        TTaskActions actions(&host);
+        actions.WallpaperFolder = m_dir.filePath(QStringLiteral("TessalyWP"));
+        const QString pictures = m_dir.filePath(QStringLiteral("壁纸"));
+        QDir().mkpath(pictures);
+        const QList<QPair<QString, QRgb>> colours = {{QStringLiteral("a.jpg"), qRgb(255, 0, 0)},
+                                                     {QStringLiteral("b.jpg"), qRgb(0, 255, 0)},
+                                                     {QStringLiteral("c.jpg"), qRgb(0, 0, 255)}};
+        for (const auto &[name, rgb] : colours) {
+            QImage img(64, 48, QImage::Format_RGB32);
+            img.fill(rgb);
+            QVERIFY(img.save(pictures + u'/' + name, "JPG", 95));
+        }
+        // After start the first change takes the second picture, then on round the folder.
+        for (int expected : {1, 2, 0}) {
+            auto t = std::make_unique<TTaskItem>(Task(QStringLiteral("25"), QStringLiteral("墙纸")));
+            t->P(TP::WallpaperPath) = pictures;
+            t->P(TP::WallpaperStyle) = QStringLiteral("2");
+            actions.ExecuteAction(QStringLiteral("25"), std::move(t));
+            QVERIFY(Near(RootPixel(m_dir.path(), 640, 400), colours.at(expected).second));
+            QVERIFY(LogText().contains(QStringLiteral("墙纸路径: ") + pictures + u'/' + colours.at(expected).first));
+        }
+        QCOMPARE(QImageReader(actions.WallpaperFolder + QStringLiteral("/WP.bmp")).format(), QByteArray("bmp"));
     }
 };
 

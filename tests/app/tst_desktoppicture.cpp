@@ -1,9 +1,16 @@
 // Screenshots and wallpaper: the picture the root window gets for each style, JPEG to
 // bitmap, and on the rig's X server a real capture and a real root background.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QImageReader>
 #include <QProcess>
 #include <QScreen>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include "RigMain.h"
@@ -131,6 +138,80 @@ private slots:
         QVERIFY(Near(root.pixel(210, 110), qRgb(255, 0, 0)));
 
         QVERIFY(!DesktopWallpaper().SetWallpaper(m_dir.filePath(QStringLiteral("missing.bmp")), 2, 0, 0));
+    }
+
+    void gnomeGetsItsOwnSettings()
+    {
+        // The keyfile back-end keeps the settings in a file both we and gsettings can read.
+        const QString config = m_dir.filePath(QStringLiteral("gnome-config"));
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+        const QString bmp = m_dir.filePath(QStringLiteral("墙纸 1.bmp"));
+        QVERIFY(TwoColours(20, 10).save(bmp, "BMP"));
+        const bool ok = DesktopWallpaper().SetWallpaper(bmp, 1, 0, 0);
+        auto get = [](const char *key) {
+            QProcess p;
+            p.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
+                                                  QString::fromLatin1(key)});
+            p.waitForFinished();
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        };
+        const QString uri = get("picture-uri"), options = get("picture-options");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("GSETTINGS_BACKEND");
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(ok);
+        QCOMPARE(uri, u'\'' + QUrl::fromLocalFile(bmp).toString() + u'\'');
+        QCOMPARE(options, QStringLiteral("'centered'"));
+    }
+
+    void plasmaGetsAScriptWithThePathAsData()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("needs a session bus");
+        QProcess mock;
+        mock.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                                                        QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
+                                                        QStringLiteral("org.kde.PlasmaShell")});
+        QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.kde.plasmashell")));
+        QDBusInterface control(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
+                               QStringLiteral("org.freedesktop.DBus.Mock"));
+        QDBusReply<void> added = control.call(QStringLiteral("AddMethod"), QStringLiteral("org.kde.PlasmaShell"),
+                                              QStringLiteral("evaluateScript"), QStringLiteral("s"), QStringLiteral("s"),
+                                              QStringLiteral("ret = ''"));
+        QVERIFY2(added.isValid(), qPrintable(added.error().message()));
+
+        const QString bmp = m_dir.filePath(QStringLiteral("it's \"q\" \\ '); x('.bmp"));
+        QVERIFY(TwoColours(20, 10).save(bmp, "BMP"));
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
+        const bool ok = DesktopWallpaper().SetWallpaper(bmp, 0, 0, 0);
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        QDBusMessage calls = control.call(QStringLiteral("GetCalls"));
+        mock.kill();
+        mock.waitForFinished();
+        QVERIFY(ok);
+        const QDBusArgument arg = calls.arguments().value(0).value<QDBusArgument>();
+        QStringList scripts;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            quint64 when;
+            QString method;
+            QVariantList args;
+            arg.beginStructure();
+            arg >> when >> method >> args;
+            arg.endStructure();
+            if (method == QLatin1String("evaluateScript"))
+                scripts << args.value(0).toString();
+        }
+        arg.endArray();
+        QCOMPARE(scripts.size(), 1);
+        // The path appears only as a JSON string literal; tiled is fill mode 3.
+        QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{bmp}).toJson(QJsonDocument::Compact));
+        literal = literal.mid(1, literal.size() - 2);
+        QVERIFY2(scripts.first().contains(QStringLiteral("'file://' + ") + literal), qPrintable(scripts.first()));
+        QVERIFY(scripts.first().contains(QStringLiteral("writeConfig('FillMode', 3)")));
     }
 };
 

@@ -611,6 +611,8 @@ QWidget *CreateTaskPage(TFrmMain *main, QWidget *sheet)
 {
     auto *page = new TfrmTask(sheet);
     if (sheet) {
+        // The sheet's "module not installed" note gives way to the page.
+        delete sheet->findChild<QLabel *>("placeholder");
         auto *lay = sheet->layout() ? sheet->layout() : new QVBoxLayout(sheet);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(page);

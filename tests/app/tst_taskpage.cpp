@@ -9,6 +9,13 @@
 #include <QTreeWidget>
 
 #include "HzSpell.h"
+#include "Main.h"
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include "TaskUiRig.h"
 #include "UTaskCat.h"
 #include "UTaskEdit.h"
@@ -348,6 +355,105 @@ private slots:
         // Rows still match their tasks after sorting.
         for (int i = 0; i < 3; ++i)
             QCOMPARE(TaskMgr->FindTask(page.LvShow->SubItem(i, 10))->Name, page.LvShow->Item(i)->text(0));
+    }
+
+    // Pictures of the page inside the main window and of the editor on three action
+    // pages, in two styles, for a person to look at; runs when HORALUNE_SHOTS names a
+    // folder and an X display is there (QT_QPA_PLATFORM=xcb).
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("HORALUNE_SHOTS");
+        if (dir.isEmpty() || QGuiApplication::platformName() != "xcb")
+            QSKIP("HORALUNE_SHOTS and an X display give the pictures");
+        m_rig.Start("[Weather]\r\nisClosed=-1\r\n[General]\r\nTrayHintOnStart=0\r\nChkUpdate=0\r\n");
+        m_rig.AddTask("开会提醒", "0", "2026-03-10 14:30", "未执行", "工作");
+        m_rig.AddTask("喝水", "0", "2026-03-10 11:00", "2026-03-10 10:00");
+        m_rig.AddTask("关机", "1", "2026-03-10 23:00");
+        m_rig.AddTask("每周备份 /home/li/Documents 到移动硬盘", "26", "2026-03-14 02:00", "2026-03-07 02:00", "工作");
+        m_rig.AddTask("生日", "0", "执行完毕", "2026-03-01 08:00", "娱乐");
+        TaskMgr->StopTask(TaskMgr->TaskList.back()->ID);
+        auto shoot = [&](const QString &name) {
+            QTest::qWait(400);
+            QCOMPARE(QProcess::execute("import", {"-window", "root", dir + "/" + name + ".png"}), 0);
+        };
+        for (int style : {0, 5}) {
+            TFrmMain frm(false);
+            QWidget *sheet = frm.findChild<QWidget *>("tsTask");
+            QVERIFY(sheet);
+            auto *page = static_cast<TfrmTask *>(CreateTaskPage(&frm, sheet));
+            frm.ApplyStyle(style);
+            frm.setGeometry(40, 40, 1000, 640);
+            frm.show();
+            frm.findChild<QTabWidget *>("pgcAll")->setCurrentWidget(sheet);
+            page->btnFindClick();
+            page->LvShow->Item(1)->setSelected(true);
+            shoot(QString("taskpage-style%1").arg(style));
+            for (const auto &[caption, name] : {std::pair{"提醒", "reminder"}, {"关机", "shutdown"}, {"发送邮件", "mail"}}) {
+                TFrmTaskEdit dlg(&frm);
+                dlg.setStyleSheet(frm.styleSheet());
+                dlg.setWindowTitle("添加任务");
+                dlg.SelectAction(0);
+                const auto found = dlg.tvTask->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+                dlg.tvTask->setCurrentItem(found.last());
+                if (QString(name) == "reminder") {
+                    dlg.edtTitle->setText("开会提醒");
+                    dlg.Memo1->setPlainText("下午两点半 三楼会议室");
+                    dlg.rbSch[6]->setChecked(true);
+                } else if (QString(name) == "shutdown") {
+                    dlg.rbSch[2]->setChecked(true);
+                } else {
+                    dlg.rbSch[4]->setChecked(true);
+                }
+                dlg.move(120, 60);
+                dlg.show();
+                shoot(QString("editor-%1-style%2").arg(name).arg(style));
+                dlg.reject();
+            }
+        }
+    }
+
+    // A reminder made in the editor one minute ahead comes due on the tick, its row shows
+    // the following run, and a fresh task manager reads it back from the file.
+    void reminderFiresAndSurvivesRestart()
+    {
+        struct TReminders : ITaskReminderWindow
+        {
+            QStringList Shown;
+            void ShowReminder(std::unique_ptr<TTaskItem> copy, bool, const QString &due, bool) override
+            {
+                Q_UNUSED(due);
+                Shown << copy->Name;
+            }
+        } reminders;
+        TaskMgr->SetReminderWindow(&reminders);
+        TfrmTask page;
+        page.show();
+        QTimer::singleShot(50, [] {
+            auto *dlg = qobject_cast<TFrmTaskEdit *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->edtTitle->setText("一分钟后");
+            dlg->findChild<QSpinBox *>("edtMinute")->setValue(1);
+            QTest::mouseClick(dlg->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        });
+        page.btnAddClick();
+        QCOMPARE(page.LvShow->SubItem(0, 4), QString("2026-03-10 10:01"));
+        TaskMgr->Tick();
+        QVERIFY(reminders.Shown.isEmpty());
+        m_rig.Clock.At = m_rig.Clock.At.addSecs(60);
+        TaskMgr->Tick();
+        QCOMPARE(reminders.Shown, QStringList{"一分钟后"});
+        QCOMPARE(page.LvShow->SubItem(0, 4), QString("2026-03-10 10:02"));
+        QCOMPARE(page.LvShow->SubItem(0, 3), QString("2026-03-10 10:01"));
+        const QString id = page.LvShow->SubItem(0, 10);
+
+        TTaskMgr again;
+        again.SetFiles(TaskMgr->TaskFile(), TaskMgr->LegacyTaskFile());
+        QVERIFY(again.LoadTaskFile());
+        const TTaskItem *t = again.FindTask(id);
+        QVERIFY(t);
+        QCOMPARE(t->Name, QString("一分钟后"));
+        QCOMPARE(t->P(TP::NextRun), QString("2026-03-10 10:02"));
+        TaskMgr->SetReminderWindow(nullptr);
     }
 
     void addThroughEditorFromPage()

@@ -341,6 +341,22 @@ private slots:
         QCOMPARE(CutTextToWidth(fm, "abc", 1), QString("..."));
     }
 
+    void listCheckBoxes()
+    {
+        TmyListView lv;
+        lv.setColumnCount(2);
+        QTreeWidgetItem *before = lv.AddItem({"a", "1"});
+        QVERIFY(!(before->flags() & Qt::ItemIsUserCheckable));
+        lv.SetCheckBoxes(true);
+        QVERIFY(before->flags() & Qt::ItemIsUserCheckable);
+        QCOMPARE(before->checkState(0), Qt::Unchecked);
+        QTreeWidgetItem *after = lv.AddItem({"b", "2"});
+        QCOMPARE(after->checkState(0), Qt::Unchecked);
+        after->setCheckState(0, Qt::Checked);
+        lv.SetCheckBoxes(false);
+        QVERIFY(!after->data(0, Qt::CheckStateRole).isValid());
+    }
+
     void headerSortToggles()
     {
         m_rig.AddTask("b", "0", "1");

@@ -2,6 +2,7 @@
 // on the rig's X server, the hold on keyboard and mouse and its release.
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include "RigMain.h"
+#include "SoundPlay.h"
 #include "UFrmBlack.h"
 
 namespace {
@@ -16,6 +18,15 @@ namespace {
 void Gone() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Whether another client could take the keyboard now (it is released again at once).
+// Streams the PulseAudio server is playing now (open and not paused).
+int PlayingStreams()
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    p.waitForFinished(5000);
+    return int(p.readAllStandardOutput().count("Corked: no"));
+}
+
 bool KeyboardFree()
 {
     Display *dpy = XOpenDisplay(nullptr);
@@ -126,6 +137,26 @@ private slots:
             QTest::qWait(300);
             QVERIFY(!QFileInfo::exists(mark));
         }
+    }
+
+    void soundPlaysDuringTheRestAndStopsAtItsEnd()
+    {
+        const QString sound = QCoreApplication::applicationDirPath() + QStringLiteral("/../Horalune/Sounds/闹铃.mp3");
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || !QFileInfo::exists(sound))
+            QSKIP("needs the rig's PulseAudio and the rendered sounds");
+        QCOMPARE(PlayingStreams(), 0);
+        QPointer<TFrmBlack> w = new TFrmBlack;
+        w->RestCount = 2;
+        w->PlaySound = true;
+        w->SoundPath = sound;
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(PlayingStreams() > 0, 5000);
+        w->TimerTimer();
+        w->TimerTimer();
+        Gone();
+        QVERIFY(w.isNull());
+        QVERIFY(TSoundPlay::Finished());
+        QTRY_COMPARE_WITH_TIMEOUT(PlayingStreams(), 0, 5000);
     }
 
     void inputIsHeldUntilTheRestEnds()

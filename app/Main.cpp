@@ -24,6 +24,8 @@
 #include "UAutoStart.h"
 #include "UCfgMgr.h"
 #include "UTaskMgr.h"
+#include "UTaskEdit.h"
+#include "UfrmTask.h"
 #include "UDateMgr.h"
 #include "UFrmTrayClock.h"
 #include "UProcess.h"
@@ -78,6 +80,9 @@ void TFrmMain::FormCreate()
     try {
         WriteLog(">>>开始创建主窗口");
         LoadSkinPictures();
+        // The task page lives inside its sheet from the start.
+        CreateTaskPage(this, tsTask);
+        InstallTaskEditorActions(this);
         InitSharedState();
         ApplyStyle(CfgMgr->ReadInteger("Appearance", "Style", 4));
         TFontSpec gfont;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """End-to-end checks of the running program on the rig's X display."""
+import datetime
 import os
 import shutil
 import signal
@@ -183,6 +184,91 @@ class ProgramTest(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.data, "Logs")))
         p = self.start()
         self.assertTrue(wait_for(lambda: ">>>程序初始化" in read_log(self.data)))
+
+
+def reminder_line(name, text, when, now):
+    """The stored text of a one-time reminder with no sound, as the task editor writes it."""
+    nxt = subprocess.run([CLI, "next-run", "--now", now.strftime("%Y-%m-%d %H:%M:%S"), "--kind", "6",
+                          "--a", when.strftime("%Y-%m-%d"), "--b", when.strftime("%H:%M")],
+                         capture_output=True, text=True, check=True).stdout.rstrip("\n").split("\t")
+    p = [""] * 101
+    p[0] = p[27] = "提醒"
+    p[13] = "0"
+    p[3] = "未执行"
+    p[4], p[40], p[5], p[2] = nxt
+    p[6], p[7], p[8] = "6", when.strftime("%Y-%m-%d"), when.strftime("%H:%M")
+    p[9] = (text + "\r\n").encode("gbk").hex().upper()
+    p[33] = "0"                      # no sound
+    p[38], p[17] = "0", "60"         # no auto close
+    p[39], p[15], p[18], p[23] = "0", "60", "10", "1"
+    p[75], p[81], p[82], p[71] = "0", "0", "-1", "-1"
+    p[29] = now.strftime("%Y-%m-%d %H:%M")
+    p[30] = (now + datetime.timedelta(days=366)).strftime("%Y-%m-%d %H:%M")
+    p[31], p[51], p[85] = "-1", "0", "默认"
+    return ";".join([name] + p)
+
+
+class ReminderEndToEnd(unittest.TestCase):
+    """A reminder due a minute ahead fires from the running program and its new state is
+    in the task file after a restart."""
+
+    def setUp(self):
+        self.data = tempfile.mkdtemp(prefix="horalune-e2e-")
+        os.environ["HORALUNE_REGISTRY"] = os.path.join(self.data, "registry.ini")
+        self.procs = []
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.data, ignore_errors=True)
+
+    def start(self):
+        p = subprocess.Popen([PROGRAM, "--data-dir", self.data], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        return p
+
+    def tasks(self):
+        out = subprocess.run([CLI, "tasks", "list", "--data-dir", self.data], capture_output=True, text=True,
+                             check=True).stdout
+        return [line.split("\t") for line in out.splitlines() if line]
+
+    def test_reminder_fires_and_is_kept(self):
+        write_config(self.data, QUIET)
+        now = datetime.datetime.now().replace(microsecond=0)
+        when = (now + datetime.timedelta(minutes=1)).replace(second=0)
+        tlf = os.path.join(self.data, "one.tlf")
+        with open(tlf, "wb") as f:
+            f.write((reminder_line("站会提醒", "带上周报", when, now) + "\r\n").encode("gbk"))
+        subprocess.run([CLI, "tasks", "import", tlf, "--data-dir", self.data], check=True)
+        before = self.tasks()
+        self.assertEqual(len(before), 1)
+        self.assertIn(when.strftime("%Y-%m-%d %H:%M"), before[0])
+
+        p = self.start()
+        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)))
+        shown = len(windows(".*", p.pid))
+        fired = wait_for(lambda: "执行任务" in read_log(self.data) and "站会提醒" in read_log(self.data),
+                         timeout=95, step=0.5)
+        self.assertTrue(fired, "the reminder never ran:\n" + read_log(self.data))
+        self.assertTrue(wait_for(lambda: len(windows(".*", p.pid)) > shown), "no reminder window appeared")
+
+        subprocess.run([CLI, "quit", "--socket",
+                        os.path.join(os.environ["XDG_RUNTIME_DIR"], "horalune", f"horalune-{p.pid}.sock")],
+                       check=True, timeout=10)
+        self.assertEqual(p.wait(timeout=10), 0)
+        after = self.tasks()
+        self.assertEqual(len(after), 1)
+        self.assertEqual(after[0][0], before[0][0])
+        self.assertNotEqual(after, before, "the task file does not show the run")
+        self.assertIn("执行完毕", "\t".join(after[0]))
+
+        # Started again, the program reads the same task back.
+        p = self.start()
+        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)))
+        self.assertEqual(self.tasks(), after)
 
 
 if __name__ == "__main__":

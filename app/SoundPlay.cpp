@@ -128,8 +128,12 @@ bool TSoundPlay::Play(const QString &file, int times)
         s.player->deleteLater();
         MakePlayer(s);
     }
-    // A file the backend cannot decode ends the play later through errorOccurred.
-    s.player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    // A file the backend cannot decode ends the play later through errorOccurred. The
+    // same file again is loaded afresh: a stopped stream of it may never report its end.
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    if (s.player->source() == url)
+        s.player->setSource(QUrl());
+    s.player->setSource(url);
     if (s.player->error() != QMediaPlayer::NoError) {
         WriteLog(QStringLiteral("播放声音文件出错! ") + file + QStringLiteral(" ") + s.player->errorString());
         return false;

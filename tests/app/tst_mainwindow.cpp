@@ -267,8 +267,11 @@ private slots:
     void laterModulesActionsAreDisabledNotSilent()
     {
         TFrmMain frm(false);
-        for (const char *name : {"actOpt", "actNewAlert", "actAbout", "actFeast", "btnOpt", "btnNewAlert"})
+        for (const char *name : {"actOpt", "actAbout", "actFeast", "btnOpt"})
             QVERIFY2(!frm.Action(name)->isEnabled(), name);
+        // The task editor is installed with the window: a new reminder can be made.
+        for (const char *name : {"actNewAlert", "btnNewAlert"})
+            QVERIFY2(frm.Action(name)->isEnabled(), name);
         // Without the task manager's hooks the task-list files cannot be touched.
         for (const char *name : {"actOpen", "actImport", "actExportAll", "actExportSel"})
             QVERIFY2(!frm.Action(name)->isEnabled(), name);

@@ -262,16 +262,6 @@ void TFrmAlertShow::closeEvent(QCloseEvent *event)
 
 void TFrmAlertShow::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_cycle->CloseKeepSnooze();
-        return;
-    case Qt::Key_Space:
-        m_cycle->StopReminding();
-        return;
-    default:
+    if (!m_cycle->HandleKey(event->key()))
         TGDIForm::keyPressEvent(event);
-    }
 }

@@ -287,6 +287,22 @@ void TReminderCycle::ShowAgain()
     m_view->Window()->show();
 }
 
+bool TReminderCycle::HandleKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        CloseKeepSnooze();
+        return true;
+    case Qt::Key_Space:
+        StopReminding();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TReminderCycle::StopReminding()
 {
     if (m_destroyed)

@@ -70,6 +70,9 @@ public:
     void HideForSnooze();
     void ShowAgain();
     void FinishOrSnooze();
+    // The keys of both reminder windows: Esc and Enter close keeping the snooze, Space
+    // ends the reminding. False for any other key.
+    bool HandleKey(int key);
 
     // Fills the defaults into the copy (also done by the show steps).
     void SetDefaults();

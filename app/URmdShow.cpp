@@ -171,18 +171,8 @@ void TFrmRmdShow::closeEvent(QCloseEvent *event)
 
 void TFrmRmdShow::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_cycle->CloseKeepSnooze();
-        return;
-    case Qt::Key_Space:
-        m_cycle->StopReminding();
-        return;
-    default:
+    if (!m_cycle->HandleKey(event->key()))
         QWidget::keyPressEvent(event);
-    }
 }
 
 void TFrmRmdShow::paintEvent(QPaintEvent *)

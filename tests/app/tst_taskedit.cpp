@@ -60,7 +60,7 @@ class TstTaskEdit : public QObject
         }
         if (error)
             *error = boxText;
-        if (!boxText.isEmpty() || int(TaskMgr->TaskList.size()) == before && dlg.EditedId().isEmpty())
+        if (!boxText.isEmpty() || (int(TaskMgr->TaskList.size()) == before && dlg.EditedId().isEmpty()))
             return {};
         return dlg.EditedId().isEmpty() ? TaskMgr->TaskList.back()->ID : dlg.EditedId();
     }

@@ -55,11 +55,12 @@ def write_config(data_dir, text):
 QUIET = "[General]\nTrayHintOnStart=0\nConfExit=0\n"
 
 
-class ProgramTest(unittest.TestCase):
+class RigCase(unittest.TestCase):
+    """A data folder and a private settings file of its own; started copies are ended."""
+
     def setUp(self):
         self.data = tempfile.mkdtemp(prefix="horalune-e2e-")
         self.procs = []
-        # Each test gets its own private settings file.
         os.environ["HORALUNE_REGISTRY"] = os.path.join(self.data, "registry.ini")
 
     def tearDown(self):
@@ -89,6 +90,9 @@ class ProgramTest(unittest.TestCase):
 
     def socket_of(self, p):
         return os.path.join(os.environ["XDG_RUNTIME_DIR"], "horalune", f"horalune-{p.pid}.sock")
+
+
+class ProgramTest(RigCase):
 
     def test_start_shows_window_and_logs_in_gbk(self):
         write_config(self.data, QUIET)
@@ -208,27 +212,9 @@ def reminder_line(name, text, when, now):
     return ";".join([name] + p)
 
 
-class ReminderEndToEnd(unittest.TestCase):
+class ReminderEndToEnd(RigCase):
     """A reminder due a minute ahead fires from the running program and its new state is
     in the task file after a restart."""
-
-    def setUp(self):
-        self.data = tempfile.mkdtemp(prefix="horalune-e2e-")
-        os.environ["HORALUNE_REGISTRY"] = os.path.join(self.data, "registry.ini")
-        self.procs = []
-
-    def tearDown(self):
-        for p in self.procs:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
-        shutil.rmtree(self.data, ignore_errors=True)
-
-    def start(self):
-        p = subprocess.Popen([PROGRAM, "--data-dir", self.data], stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-        self.procs.append(p)
-        return p
 
     def tasks(self):
         out = subprocess.run([CLI, "tasks", "list", "--data-dir", self.data], capture_output=True, text=True,
@@ -248,16 +234,14 @@ class ReminderEndToEnd(unittest.TestCase):
         self.assertIn(when.strftime("%Y-%m-%d %H:%M"), before[0])
 
         p = self.start()
-        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)))
+        self.wait_window(p)
         shown = len(windows(".*", p.pid))
         fired = wait_for(lambda: "执行任务" in read_log(self.data) and "站会提醒" in read_log(self.data),
                          timeout=95, step=0.5)
         self.assertTrue(fired, "the reminder never ran:\n" + read_log(self.data))
         self.assertTrue(wait_for(lambda: len(windows(".*", p.pid)) > shown), "no reminder window appeared")
 
-        subprocess.run([CLI, "quit", "--socket",
-                        os.path.join(os.environ["XDG_RUNTIME_DIR"], "horalune", f"horalune-{p.pid}.sock")],
-                       check=True, timeout=10)
+        subprocess.run([CLI, "quit", "--socket", self.socket_of(p)], check=True, timeout=10)
         self.assertEqual(p.wait(timeout=10), 0)
         after = self.tasks()
         self.assertEqual(len(after), 1)
@@ -267,7 +251,7 @@ class ReminderEndToEnd(unittest.TestCase):
 
         # Started again, the program reads the same task back.
         p = self.start()
-        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid)))
+        self.wait_window(p)
         self.assertEqual(self.tasks(), after)
 
 

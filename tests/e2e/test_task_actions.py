@@ -2,14 +2,12 @@
 """End-to-end: tasks with an action run from the running program on the rig's display."""
 import datetime
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_program import CLI, PROGRAM, QUIET, read_log, wait_for, windows, write_config  # noqa: E402
+from test_program import CLI, QUIET, RigCase, read_log, wait_for, windows, write_config  # noqa: E402
 
 # Positions in a task line: the name, then the stored parameters.
 P = dict(NextRun=4, State=5, ScheduleKind=6, SchedA=7, ActionCode=13, ActionName=27, WindowStart=29,
@@ -23,18 +21,7 @@ def task_line(name, **params):
     return ";".join([name] + fields)
 
 
-class TaskActionTest(unittest.TestCase):
-    def setUp(self):
-        self.data = tempfile.mkdtemp(prefix="horalune-e2e-")
-        os.environ["HORALUNE_REGISTRY"] = os.path.join(self.data, "registry.ini")
-        self.proc = None
-
-    def tearDown(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        shutil.rmtree(self.data, ignore_errors=True)
-
+class TaskActionTest(RigCase):
     def test_copy_file_runs_at_its_minute_directly_and_after_the_count_down(self):
         now = datetime.datetime.now()
         due = (now + datetime.timedelta(minutes=1 if now.second < 40 else 2)).replace(second=0, microsecond=0)
@@ -55,9 +42,8 @@ class TaskActionTest(unittest.TestCase):
         r = subprocess.run([CLI, "tasks", "import", tlf, "--data-dir", self.data], capture_output=True)
         self.assertEqual(r.returncode, 0, r.stderr)
 
-        p = self.proc = subprocess.Popen([PROGRAM, "--data-dir", self.data],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid), timeout=15))
+        p = self.start()
+        self.wait_window(p)
         timeout = (due - datetime.datetime.now()).total_seconds() + 15
         self.assertTrue(wait_for(lambda: os.path.exists(direct), timeout=timeout), read_log(self.data))
         self.assertIn(" 执行任务：复制文件 %s 到 %s" % (src, direct), read_log(self.data))

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../tasks/RigSupport.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,46 +17,6 @@
 
 namespace {
 
-void EnsureApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-QList<QVariantList> Calls(const QString &service, const QString &path, const QString &method)
-{
-    QDBusMessage m = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                    QStringLiteral("GetMethodCalls"));
-    m.setArguments({method});
-    const QDBusMessage reply = QDBusConnection::systemBus().call(m);
-    QList<QVariantList> out;
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return out;
-    const QDBusArgument arg = reply.arguments().at(0).value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        qulonglong stamp;
-        QVariantList args;
-        arg.beginStructure();
-        arg >> stamp;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QDBusVariant v;
-            arg >> v;
-            args << v.variant();
-        }
-        arg.endArray();
-        arg.endStructure();
-        out << args;
-    }
-    arg.endArray();
-    return out;
-}
-
 bool OnRig() { return qEnvironmentVariableIsSet("HORALUNE_RIG"); }
 
 } // namespace
@@ -63,10 +25,10 @@ TEST(TaskSystem, ClockIsSetThroughTimedatedAsAnAbsoluteInstant)
 {
     if (!OnRig())
         GTEST_SKIP() << "no mock system bus";
-    EnsureApp();
+    EnsureCoreApp();
     const QDateTime at(QDate(2024, 1, 1), QTime(8, 0, 0, 500), QTimeZone(8 * 3600));
     ASSERT_TRUE(SetSystemClock(at));
-    const auto calls = Calls(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+    const auto calls = MockCalls(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
                              QStringLiteral("SetTime"));
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.last(), (QVariantList{qlonglong(1704067200500000LL), false, false}));
@@ -76,11 +38,11 @@ TEST(TaskSystem, LockGoesToOurSession)
 {
     if (!OnRig())
         GTEST_SKIP() << "no mock system bus";
-    EnsureApp();
+    EnsureCoreApp();
     qputenv("XDG_SESSION_ID", "c7");
     EXPECT_TRUE(LockWorkStation());
     qunsetenv("XDG_SESSION_ID");
-    const auto calls = Calls(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+    const auto calls = MockCalls(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                              QStringLiteral("LockSession"));
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.last(), QVariantList{QStringLiteral("c7")});
@@ -90,7 +52,7 @@ TEST(TaskSystem, DialAndHangUpWithoutConnectionsFail)
 {
     if (!OnRig())
         GTEST_SKIP() << "no mock system bus";
-    EnsureApp();
+    EnsureCoreApp();
     EXPECT_EQ(DialUp(QStringLiteral("no such entry")), -1);
     EXPECT_EQ(HangUpAll(), -1);
 }

@@ -18,7 +18,7 @@ inline void EnsureCoreApp()
     if (QCoreApplication::instance())
         return;
     static int argc = 1;
-    static char name[] = "tasks_tests";
+    static char name[] = "horalune_tests";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
 }

@@ -183,6 +183,17 @@ class ProgramTest(RigCase):
         self.assertTrue(kept)
         self.assertEqual(read_bytes(self.data, kept[0]), bad)
 
+    def test_start_minimised_lives_in_the_tray(self):
+        write_config(self.data, QUIET + "StartMin=-1\n")
+        p = self.start()
+        self.assertTrue(wait_for(lambda: ">>>主窗口创建完毕" in read_log(self.data)))
+        self.assertTrue(wait_for(lambda: os.path.exists(self.socket_of(p))))
+        time.sleep(1)
+        self.assertFalse(windows("^Horalune$", p.pid), "the main window showed despite 启动后自动隐藏")
+        self.assertIsNone(p.poll())
+        subprocess.run([CLI, "quit", "--socket", self.socket_of(p)], check=True, timeout=10)
+        self.assertEqual(p.wait(timeout=10), 0)
+
     def test_missing_logs_folder_is_created(self):
         write_config(self.data, QUIET)
         self.assertFalse(os.path.exists(os.path.join(self.data, "Logs")))

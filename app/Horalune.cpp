@@ -10,6 +10,7 @@
 #include "Main.h"
 #include "UAccess.h"
 #include "UCfgMgr.h"
+#include "UCommonUI.h"
 #include "UDateMgr.h"
 #include "UTaskMgr.h"
 #include "UTaskWiring.h"
@@ -115,11 +116,8 @@ int main(int argc, char **argv)
     if (!CfgMgr->ReadBool("General", "StartMin", false))
         frmMain->show();
 
-    for (const QString &msg : std::as_const(s_badFileMessages)) {
-        auto *box = new QMessageBox(QMessageBox::Warning, "Horalune", msg, QMessageBox::Ok, frmMain);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    }
+    for (const QString &msg : std::as_const(s_badFileMessages))
+        ShowBoxLater(QMessageBox::Warning, "Horalune", msg, frmMain);
 
     const int rc = app.exec();
     delete FrmMain;

@@ -23,6 +23,7 @@
 #include "UAccess.h"
 #include "UAutoStart.h"
 #include "UCfgMgr.h"
+#include "UCommonUI.h"
 #include "UTaskMgr.h"
 #include "UTaskEdit.h"
 #include "UfrmTask.h"
@@ -138,9 +139,7 @@ void TFrmMain::InitSharedState()
     if (!DateMgr->OnError) {
         DateMgr->OnError = [this](const QString &msg) {
             WriteLog(msg);
-            auto *box = new QMessageBox(QMessageBox::Warning, "Horalune", msg, QMessageBox::Ok, this);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->show();
+            ShowBoxLater(QMessageBox::Warning, "Horalune", msg, this);
         };
     }
     MemoList.clear();
@@ -666,6 +665,7 @@ void TFrmMain::OnShutdownRequested()
     WriteLog("运行关机任务");
     emit runShutdownTasks();
     TimerSuspended = true;
+    // Saved while logind still waits for us; the save at destruction then finds nothing new.
     SaveWindowState();
     CfgMgr->SaveConfig();
     // The session is ending: leave the loop so the shared state is freed in order.

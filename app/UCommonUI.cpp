@@ -9,6 +9,15 @@
 
 #include "UCommon.h"
 
+void ShowBoxLater(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent, bool onTop)
+{
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (onTop)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->show();
+}
+
 void ForceForeground(QWidget *window)
 {
     if (!window)

@@ -1,11 +1,16 @@
 // Window helpers shared by the pages and dialogs.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QHeaderView;
 class QWidget;
 
+// Shows a message box without waiting for it, so the tick and the caller go on; the
+// box frees itself when closed.
+void ShowBoxLater(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent,
+                  bool onTop = false);
 // Brings the window (or its active pop-up) to the front at once.
 void ForceForeground(QWidget *window);
 // Seven rounds of moving the form (and the control, if given) 8 pixels up, left,

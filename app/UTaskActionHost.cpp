@@ -17,13 +17,10 @@ std::function<void()> TaskChimeNow;
 
 namespace {
 
-// Boxes never block the tick: they show and the program goes on.
+// Boxes never block the tick: they show and the program goes on, above other windows.
 void ShowBox(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, FrmMain);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
-    box->show();
+    ShowBoxLater(icon, title, text, FrmMain, true);
 }
 
 class TConfirmReceiver : public ITaskConfirmWindow

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "Main.h"
 #include "SecretStore.h"
+#include "UCommonUI.h"
 #include "UCfgMgr.h"
 #include "USystem.h"
 #include "UTaskActionHost.h"
@@ -35,9 +36,7 @@ class TBoxErrorSink : public ITaskErrorSink
 public:
     void ShowError(const QString &text) override
     {
-        auto *box = new QMessageBox(QMessageBox::Critical, QString(), text, QMessageBox::Ok, FrmMain);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        ShowBoxLater(QMessageBox::Critical, QString(), text, FrmMain);
     }
 };
 

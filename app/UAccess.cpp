@@ -4,6 +4,7 @@
 #include "UFrmPWDInput.h"
 #include "UPasswordHash.h"
 #include "UAccessStore.h"
+#include "UCommon.h"
 
 QString AccessSwitchName(TAccessKind kind)
 {
@@ -15,13 +16,12 @@ QString AccessSwitchName(TAccessKind kind)
     return {};
 }
 
+// The switches use the program's own boolean text; anything else is off.
 static bool switchOn(const QString &value)
 {
-    bool ok = false;
-    const int n = value.toInt(&ok);
-    if (ok)
-        return n != 0;
-    return value.compare("true", Qt::CaseInsensitive) == 0;
+    bool on = false;
+    TryStrToBool(value, on);
+    return on;
 }
 
 bool CheckAccessPassword(TAccessKind kind)

@@ -153,33 +153,21 @@ void IcuChineseCalendar(benchmark::State &state)
 }
 BENCHMARK(IcuChineseCalendar)->Unit(benchmark::kMillisecond);
 
-// The next 7 festival days from 366 scanned days, default festival list.
-void GetFeastList7(benchmark::State &state)
+// The coming festival days from 366 scanned days, default festival list: the 7 the today
+// page shows, and more than exist, so that all 366 days are texted.
+void GetFeastList(benchmark::State &state)
 {
     QTemporaryDir dir;
     TDateMgr mgr(dir.filePath("Data/Feast.dat"));
     mgr.Clock = [] { return DateOfYMD(2024, 5, 1) + 0.5; };
     mgr.LoadFeasts();
+    const int count = int(state.range(0));
     for (auto _ : state) {
-        QStringList lines = mgr.GetFeastList(7);
+        QStringList lines = mgr.GetFeastList(count);
         benchmark::DoNotOptimize(lines);
     }
 }
-BENCHMARK(GetFeastList7)->Unit(benchmark::kMicrosecond);
-
-// The same scan when fewer than 7 festival days exist: all 366 days are texted.
-void GetFeastListWholeYear(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    TDateMgr mgr(dir.filePath("Data/Feast.dat"));
-    mgr.Clock = [] { return DateOfYMD(2024, 5, 1) + 0.5; };
-    mgr.LoadFeasts();
-    for (auto _ : state) {
-        QStringList lines = mgr.GetFeastList(1000);
-        benchmark::DoNotOptimize(lines);
-    }
-}
-BENCHMARK(GetFeastListWholeYear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GetFeastList)->Arg(7)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

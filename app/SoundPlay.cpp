@@ -21,6 +21,10 @@
 
 namespace {
 
+constexpr int kWatchMs = 500;
+constexpr int kStallMs = 4000;
+constexpr int kMaxRestarts = 2;
+
 // The one stream of the program and its repeat counters.
 struct TStream
 {
@@ -31,6 +35,11 @@ struct TStream
     int limit = 0;
     int count = 0;
     bool finished = true;
+    // Stall watch: an audio output that stops taking data never reports an end.
+    QTimer *watch = nullptr;
+    qint64 lastPosition = -1;
+    int stalledMs = 0;
+    int restarts = 0;
 
     void End()
     {
@@ -41,13 +50,57 @@ struct TStream
 };
 
 void MakePlayer(TStream &s);
+void WatchStall();
 
 TStream &Stream()
 {
     static TStream s;
     if (!s.player)
         MakePlayer(s);
+    if (!s.watch) {
+        s.watch = new QTimer(QCoreApplication::instance());
+        s.watch->setInterval(kWatchMs);
+        QObject::connect(s.watch, &QTimer::timeout, s.watch, &WatchStall);
+    }
     return s;
+}
+
+// Starts the current file afresh on a new backend player.
+void Restart(TStream &s)
+{
+    s.player->disconnect();
+    s.player->stop();
+    s.player->deleteLater();
+    MakePlayer(s);
+    s.player->setSource(QUrl::fromLocalFile(QFileInfo(s.file).absoluteFilePath()));
+    s.player->play();
+}
+
+void WatchStall()
+{
+    TStream &s = Stream();
+    if (s.finished) {
+        s.watch->stop();
+        return;
+    }
+    const qint64 pos = s.player->position();
+    if (s.player->playbackState() != QMediaPlayer::PlayingState || pos != s.lastPosition) {
+        s.lastPosition = pos;
+        s.stalledMs = 0;
+        return;
+    }
+    s.stalledMs += kWatchMs;
+    if (s.stalledMs < kStallMs)
+        return;
+    s.stalledMs = 0;
+    s.lastPosition = -1;
+    if (++s.restarts > kMaxRestarts) {
+        WriteLog(QStringLiteral("播放声音文件出错! ") + s.file + QStringLiteral(" 声音输出没有响应"));
+        s.player->stop();
+        s.End();
+        return;
+    }
+    Restart(s);
 }
 
 void MakePlayer(TStream &s)
@@ -139,6 +192,10 @@ bool TSoundPlay::Play(const QString &file, int times)
         return false;
     }
     s.finished = false;
+    s.lastPosition = -1;
+    s.stalledMs = 0;
+    s.restarts = 0;
+    s.watch->start();
     s.player->play();
     return true;
 }

@@ -15,21 +15,26 @@ namespace {
 
 QString SoundsDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../Horalune/Sounds/"); }
 
-int SinkInputs()
-{
-    QProcess p;
-    p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-    p.waitForFinished(5000);
-    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
-    return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return !l.trimmed().isEmpty(); }));
-}
-
 } // namespace
 
 class TstSoundPlay : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_home;
+    // Sound-server events since the last look; a stream that reached the server shows here.
+    QProcess m_events;
+    QByteArray m_seen;
+
+    void ForgetEvents()
+    {
+        m_events.readAllStandardOutput();
+        m_seen.clear();
+    }
+    bool StreamReachedServer()
+    {
+        m_seen += m_events.readAllStandardOutput();
+        return m_seen.contains("'new' on sink-input");
+    }
 
 private slots:
     void initTestCase()
@@ -37,6 +42,19 @@ private slots:
         InitPaths(m_home.path());
         if (!QFile::exists(SoundsDir() + QStringLiteral("Knock/Bell.wav")))
             QSKIP("the sounds are not rendered (build the horalune_sounds target)");
+        m_events.start(QStringLiteral("pactl"), {QStringLiteral("subscribe")});
+        QVERIFY(m_events.waitForStarted());
+        // Wait until the subscription is live: a volume change must be seen.
+        QTRY_VERIFY_WITH_TIMEOUT((QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"), QStringLiteral("rig"), QStringLiteral("100%")}),
+                                  m_events.waitForReadyRead(1000)),
+                                 20000);
+        m_events.readAllStandardOutput();
+    }
+
+    void cleanupTestCase()
+    {
+        m_events.kill();
+        m_events.waitForFinished();
     }
 
     void repeatsCountedFromEndEvents_data()
@@ -53,10 +71,11 @@ private slots:
         QFETCH(int, times);
         TSoundPlay player;
         QSignalSpy ended(&player, &TSoundPlay::PlayEnded);
+        ForgetEvents();
         QVERIFY(player.Play(SoundsDir() + file, times));
         QVERIFY(!player.IsFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(SinkInputs() > 0, 5000);
-        QVERIFY(ended.wait(20000));
+        QVERIFY(ended.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(StreamReachedServer(), 10000);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(TSoundPlay::PlayedCount(), times);
         QVERIFY(player.IsFinished());
@@ -65,6 +84,22 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(TSoundPlay::PlayedCount(), times);
+    }
+
+    void stuckOutputEndsThePlay()
+    {
+        // A suspended sink takes no data: the play must still come to an end, logged.
+        QVERIFY(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("rig"), QStringLiteral("1")}) == 0);
+        TSoundPlay player;
+        QSignalSpy ended(&player, &TSoundPlay::PlayEnded);
+        QVERIFY(player.Play(SoundsDir() + QStringLiteral("普通话/T05.wav"), 1));
+        const bool gotEnd = ended.wait(30000);
+        QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("rig"), QStringLiteral("0")});
+        QVERIFY(gotEnd);
+        QVERIFY(player.IsFinished());
+        QFile log(LogPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(FromGbk(log.readAll()).contains(QStringLiteral("声音输出没有响应")));
     }
 
     void playAndWaitReturnsAfterTheEnd()

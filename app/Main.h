@@ -101,6 +101,9 @@ public:
     QMenu *TrayMenu() const { return PopupMenu1; }
     // Item visibility of the tray menu, as when it opens.
     void PrepareTrayMenu();
+    // Blinks the tray icon `times` times without blocking (a test run of a reminder).
+    void FlashTrayIcon(int times = 3);
+    bool TrayFlashing() const { return m_flashSteps > 0; }
     // The tray clock window can be shown when a display with a screen exists.
     void SetTrayClockActive(bool active);
     TFrmTrayClock *TrayClock() const { return m_trayClock; }
@@ -268,6 +271,7 @@ private:
     QString m_trayText;
     QPixmap m_trayPicture;
     TFrmTrayClock *m_trayClock = nullptr;
+    int m_flashSteps = 0;
 };
 
 extern TFrmMain *FrmMain;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 
 #include "Globals.h"
 #include "UAccess.h"
@@ -118,6 +119,29 @@ void TFrmMain::UpdateTrayIcon()
     m_trayPicture = pm;
     if (Tray)
         Tray->setIcon(QIcon(pm));
+}
+
+void TFrmMain::FlashTrayIcon(int times)
+{
+    const bool running = m_flashSteps > 0;
+    m_flashSteps = qMax(m_flashSteps, times * 2);
+    if (running || !Tray)
+        return;
+    auto *blink = new QTimer(this);
+    blink->setInterval(180);
+    QPixmap blank(m_trayPicture.size());
+    blank.fill(Qt::transparent);
+    connect(blink, &QTimer::timeout, this, [this, blink, blank] {
+        --m_flashSteps;
+        // Odd steps left: the icon is off; even: the day picture is back.
+        Tray->setIcon(QIcon(m_flashSteps % 2 ? blank : m_trayPicture));
+        if (m_flashSteps <= 0) {
+            m_flashSteps = 0;
+            Tray->setIcon(QIcon(m_trayPicture));
+            blink->deleteLater();
+        }
+    });
+    blink->start();
 }
 
 void TFrmMain::TrayActivated(QSystemTrayIcon::ActivationReason reason)

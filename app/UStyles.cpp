@@ -60,14 +60,14 @@ QString MainStyleSheet(const TStyleScheme &s)
     css += QString("#AdvToolBar4::item:selected, #AdvToolBar4::item:pressed { background: %1; color: #000000;"
                    " border: 1px solid %2; border-radius: 2px; }\n")
                .arg(s.hot.name(), s.hotBorder.name());
-    css += QString("#pnlToolBar, #AdvToolBar1 { background: %1; border: none; border-bottom: 1px solid %2; }\n")
+    css += QString("#pnlToolBar, #AdvToolBar1, #tbTask { background: %1; border: none; border-bottom: 1px solid %2; }\n")
                .arg(grad(s.barFrom, s.barTo), s.border.name());
-    css += QString("#AdvToolBar1 QToolButton { color: %1; border: 1px solid transparent; border-radius: 3px;"
+    css += QString("#AdvToolBar1 QToolButton, #tbTask QToolButton { color: %1; border: 1px solid transparent; border-radius: 3px;"
                    " padding: 1px 3px; }\n")
                .arg(s.barText.name());
-    css += QString("#AdvToolBar1 QToolButton:hover { background: %1; border-color: %2; color: #000000; }\n")
+    css += QString("#AdvToolBar1 QToolButton:hover, #tbTask QToolButton:hover { background: %1; border-color: %2; color: #000000; }\n")
                .arg(s.hot.name(), s.hotBorder.name());
-    css += QString("#AdvToolBar1 QToolButton:disabled { color: %1; }\n").arg(s.border.name());
+    css += QString("#AdvToolBar1 QToolButton:disabled, #tbTask QToolButton:disabled { color: %1; }\n").arg(s.border.name());
     css += QString("#SideBar { background: %1; border: none; border-right: 1px solid %2; }\n")
                .arg(s.color.name(), s.border.name());
     css += QString("#SideBar::tab { background: %1; color: %2; font-weight: bold; border: 1px solid %3;"

@@ -34,6 +34,7 @@
 #include "UCommon.h"
 #include "UCommonUI.h"
 #include "UTaskCat.h"
+#include "UStyles.h"
 #include "UTaskMgr.h"
 
 int EditedRow = -1;
@@ -250,6 +251,18 @@ TFrmTaskEdit::TFrmTaskEdit(QWidget *parent) : QDialog(parent)
             accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The dialog takes the panel colours of the main window's style.
+    if (const TStyleScheme *scheme = StyleScheme(FrmMain ? FrmMain->CurrentScheme() : 4)) {
+        QLinearGradient g(0, 0, 0, 1);
+        g.setCoordinateMode(QGradient::ObjectMode);
+        g.setColorAt(0, scheme->color);
+        g.setColorAt(1, scheme->colorTo);
+        QPalette pal = palette();
+        pal.setBrush(QPalette::Window, QBrush(g));
+        setPalette(pal);
+        setAutoFillBackground(true);
+    }
 
     // Start values.
     tvTask->setCurrentItem(tvTask->topLevelItem(0));

@@ -531,7 +531,11 @@ void TfrmTask::btnTestClick()
             // A copy: the schedule is left alone.
             auto copy = std::make_unique<TTaskItem>(*t);
             copy->P(TP::ReminderHidden) = QStringLiteral("0");
+            if (FrmMain)
+                FrmMain->FlashTrayIcon();
             TaskMgr->ShowReminder(std::move(copy), due, false);
+            if (FrmMain)
+                FrmMain->FlashTrayIcon();
         } else {
             TaskMgr->RunTask(t->P(TP::ActionCode), t, false, due);
         }

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 #include "Globals.h"
@@ -190,6 +191,22 @@ private slots:
         again.RefreshStatus();
         QCOMPARE(label(again, "lblRight")->text(), QString("报时启用中，点击暂停按钮可以暂停报时"));
         QCOMPARE(CfgMgr->ReadBool("General", "Pause", true), false);
+    }
+
+    void trayIconBlinksAndComesBack()
+    {
+        TFrmMain frm(false);
+        auto *tray = frm.findChild<QSystemTrayIcon *>("Tray");
+        QVERIFY(tray);
+        auto centreAlpha = [tray] { return tray->icon().pixmap(24, 24).toImage().pixelColor(12, 12).alpha(); };
+        QVERIFY(centreAlpha() > 0);
+        frm.FlashTrayIcon(2);
+        frm.FlashTrayIcon(1); // a second blink while one runs does not start another timer
+        QVERIFY(frm.TrayFlashing());
+        QTRY_COMPARE(centreAlpha(), 0);
+        QTRY_VERIFY(!frm.TrayFlashing());
+        QVERIFY(centreAlpha() > 0);
+        QCOMPARE(tray->icon().pixmap(24, 24).toImage(), QIcon(frm.TrayPicture()).pixmap(24, 24).toImage());
     }
 
     void copyMenuVisibility()

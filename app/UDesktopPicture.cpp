@@ -92,7 +92,9 @@ bool SetXfceWallpaper(const QString &file, int style)
         const QString base = prop.left(prop.size() - int(qstrlen("last-image")));
         const QString xfce = QStringLiteral("xfce4-desktop");
         if (RunTool(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), xfce, QStringLiteral("-p"), prop, QStringLiteral("-s"), file})) {
+            // Created when missing: a monitor set up without a style would keep showing the old fill.
             RunTool(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), xfce, QStringLiteral("-p"), base + QStringLiteral("image-style"),
+                                                     QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"),
                                                      QStringLiteral("-s"), imageStyle});
             any = true;
         }

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QScreen>
@@ -165,6 +166,49 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(uri, u'\'' + QUrl::fromLocalFile(bmp).toString() + u'\'');
         QCOMPARE(options, QStringLiteral("'centered'"));
+    }
+
+    void xfceGetsTheImageOfEveryMonitor()
+    {
+        const QString daemon = QStringLiteral("/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd");
+        if (!QFileInfo::exists(daemon) || !QDBusConnection::sessionBus().isConnected())
+            QSKIP("needs xfconfd and a session bus");
+        QProcess xfconfd;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("xfce-config")));
+        xfconfd.setProcessEnvironment(env);
+        xfconfd.start(daemon, {});
+        QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.xfce.Xfconf")));
+        auto query = [](QStringList args) {
+            QProcess p;
+            p.start(QStringLiteral("xfconf-query"), QStringList{QStringLiteral("-c"), QStringLiteral("xfce4-desktop")} + args);
+            p.waitForFinished();
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        };
+        const QStringList monitors = {QStringLiteral("/backdrop/screen0/monitorrig/workspace0/"),
+                                      QStringLiteral("/backdrop/screen0/monitorVirtual2/workspace1/")};
+        for (const QString &base : monitors)
+            query({QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("string"), QStringLiteral("-p"),
+                   base + QStringLiteral("last-image"), QStringLiteral("-s"), QStringLiteral("/old.png")});
+        // One monitor already has a style (centred), the other none yet.
+        query({QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"), QStringLiteral("-p"),
+               monitors.first() + QStringLiteral("image-style"), QStringLiteral("-s"), QStringLiteral("1")});
+
+        const QString bmp = m_dir.filePath(QStringLiteral("xfce 墙纸.bmp"));
+        QVERIFY(TwoColours(20, 10).save(bmp, "BMP"));
+        qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+        const bool ok = DesktopWallpaper().SetWallpaper(bmp, 2, 0, 0);
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        QStringList images, styles;
+        for (const QString &base : monitors) {
+            images << query({QStringLiteral("-p"), base + QStringLiteral("last-image")});
+            styles << query({QStringLiteral("-p"), base + QStringLiteral("image-style")});
+        }
+        xfconfd.kill();
+        xfconfd.waitForFinished();
+        QVERIFY(ok);
+        QCOMPARE(images, QStringList({bmp, bmp}));
+        QCOMPARE(styles, QStringList({QStringLiteral("3"), QStringLiteral("3")})); // stretched
     }
 
     void plasmaGetsAScriptWithThePathAsData()

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QDateTime>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -94,7 +95,7 @@ public:
     static void SetTabsVisible(QTabWidget *pages, bool visible);
 
     // Tray.
-    QString BuildTrayHint() const;
+    QString BuildTrayHint(const QDateTime &now = QDateTime::currentDateTime()) const;
     // 0 while the chime runs, 1 while it is paused.
     int TrayBackground() const { return m_trayBackground; }
     QPixmap TrayPicture() const { return m_trayPicture; }

@@ -152,9 +152,8 @@ void TFrmMain::TrayActivated(QSystemTrayIcon::ActivationReason reason)
         ShowMainWindow();
 }
 
-QString TFrmMain::BuildTrayHint() const
+QString TFrmMain::BuildTrayHint(const QDateTime &now) const
 {
-    const QDateTime now = QDateTime::currentDateTime();
     const double value = DateValueOf(now);
     QStringList lines;
     lines << FormatDateTime("\"当前时间： \"hh:nn", now) << QString();

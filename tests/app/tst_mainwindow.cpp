@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -115,23 +116,35 @@ private slots:
         QFile::remove(MemoPath);
     }
 
-    void trayHintHasFiveLinesOnAPlainDayWithoutWeather()
+    void trayHintLines_data()
     {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QStringList>("expected"); // "*" matches any text
+        // A plain day: five lines; a festival day adds the festival line.
+        QTest::newRow("plain day") << QDateTime(QDate(2026, 3, 10), QTime(9, 5))
+                                   << QStringList{"当前时间： 09:05", "", "2026年3月10日 星期二 农历 正月廿二", "", "*"};
+        QTest::newRow("national day") << QDateTime(QDate(2026, 10, 1), QTime(21, 40))
+                                      << QStringList{"当前时间： 21:40", "", "*", "", "*国庆节*", "", "*"};
+    }
+    void trayHintLines()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(QStringList, expected);
         TFrmMain frm(false);
-        // The tray hint reads today's festival; only a plain day gives the short form.
-        if (!DateMgr->GetFeastText(DateValueOf(QDate::currentDate())).isEmpty())
-            QSKIP("today is a festival or solar-term day");
         label(frm, "lblCity")->clear();
         label(frm, "lblTemp")->clear();
-        const QString hint = frm.BuildTrayHint();
+        const QString hint = frm.BuildTrayHint(when);
         QVERIFY(hint.endsWith("\r\n"));
         const QStringList lines = hint.chopped(2).split("\r\n");
-        QCOMPARE(lines.size(), 5);
-        QVERIFY(lines[0].startsWith("当前时间： "));
-        QCOMPARE(lines[1], QString());
-        QVERIFY(lines[2].contains("农历 "));
-        QCOMPARE(lines[3], QString());
-        QVERIFY(lines[4].startsWith("已开机："));
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            QStringList parts = expected[i].split('*');
+            for (QString &part : parts)
+                part = QRegularExpression::escape(part);
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(parts.join(".*")));
+            QVERIFY2(pattern.match(lines[i]).hasMatch(), qPrintable(lines[i]));
+        }
+        QVERIFY(lines.last().startsWith("已开机："));
     }
 
     void trayHintShowsWeatherWhenKnown()

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QFont>
 #include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
-#include <QDateTime>
 #include <QSystemTrayIcon>
 #include <QTimer>
 

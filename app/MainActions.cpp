@@ -119,14 +119,11 @@ void TFrmMain::ColorPages(QTabWidget *pages, const QColor &color, const QColor &
         return;
     pages->setProperty("Color", color);
     pages->setProperty("ColorTo", colorTo);
-    QLinearGradient g(0, 0, 0, 1);
-    g.setCoordinateMode(QGradient::ObjectMode);
-    g.setColorAt(0, color);
-    g.setColorAt(1, colorTo);
+    const QBrush fill = PanelBrush(color, colorTo);
     for (int i = 0; i < pages->count(); ++i) {
         QWidget *w = pages->widget(i);
         QPalette pal = w->palette();
-        pal.setBrush(QPalette::Window, QBrush(g));
+        pal.setBrush(QPalette::Window, fill);
         w->setPalette(pal);
         w->setAutoFillBackground(true);
         w->setProperty("Color", color);

@@ -135,9 +135,8 @@ void TFrmMain::FlashTrayIcon(int times)
         --m_flashSteps;
         // Odd steps left: the icon is off; even: the day picture is back.
         Tray->setIcon(QIcon(m_flashSteps % 2 ? blank : m_trayPicture));
-        if (m_flashSteps <= 0) {
-            m_flashSteps = 0;
-            Tray->setIcon(QIcon(m_trayPicture));
+        if (m_flashSteps == 0) {
+            blink->stop();
             blink->deleteLater();
         }
     });

@@ -1,5 +1,7 @@
 #include "UStyles.h"
 
+#include <QLinearGradient>
+
 namespace {
 QColor c(const char *hex)
 {
@@ -47,6 +49,15 @@ const TStyleScheme *StyleScheme(int style)
     if (style < 0 || style >= StyleCount)
         return nullptr;
     return &kSchemes[style];
+}
+
+QBrush PanelBrush(const QColor &color, const QColor &colorTo)
+{
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectMode);
+    g.setColorAt(0, color);
+    g.setColorAt(1, colorTo);
+    return QBrush(g);
 }
 
 QString MainStyleSheet(const TStyleScheme &s)

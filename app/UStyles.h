@@ -1,6 +1,7 @@
 // The nine interface styles and the style sheet each one gives the main window.
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QString>
 
@@ -18,5 +19,7 @@ struct TStyleScheme
 inline constexpr int StyleCount = 9;
 // Style 0..8; any other value gives nullptr (the current scheme stays).
 const TStyleScheme *StyleScheme(int style);
+// The top-to-bottom panel fill from `color` to `colorTo`, at any widget size.
+QBrush PanelBrush(const QColor &color, const QColor &colorTo);
 // The style sheet of the main window's chrome in `scheme`.
 QString MainStyleSheet(const TStyleScheme &scheme);

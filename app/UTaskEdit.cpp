@@ -33,8 +33,8 @@
 #include "UCfgMgr.h"
 #include "UCommon.h"
 #include "UCommonUI.h"
-#include "UTaskCat.h"
 #include "UStyles.h"
+#include "UTaskCat.h"
 #include "UTaskMgr.h"
 
 int EditedRow = -1;
@@ -254,12 +254,8 @@ TFrmTaskEdit::TFrmTaskEdit(QWidget *parent) : QDialog(parent)
 
     // The dialog takes the panel colours of the main window's style.
     if (const TStyleScheme *scheme = StyleScheme(FrmMain ? FrmMain->CurrentScheme() : 4)) {
-        QLinearGradient g(0, 0, 0, 1);
-        g.setCoordinateMode(QGradient::ObjectMode);
-        g.setColorAt(0, scheme->color);
-        g.setColorAt(1, scheme->colorTo);
         QPalette pal = palette();
-        pal.setBrush(QPalette::Window, QBrush(g));
+        pal.setBrush(QPalette::Window, PanelBrush(scheme->color, scheme->colorTo));
         setPalette(pal);
         setAutoFillBackground(true);
     }

@@ -531,11 +531,10 @@ void TfrmTask::btnTestClick()
             // A copy: the schedule is left alone.
             auto copy = std::make_unique<TTaskItem>(*t);
             copy->P(TP::ReminderHidden) = QStringLiteral("0");
+            // The blink runs on while the window comes up.
             if (FrmMain)
                 FrmMain->FlashTrayIcon();
             TaskMgr->ShowReminder(std::move(copy), due, false);
-            if (FrmMain)
-                FrmMain->FlashTrayIcon();
         } else {
             TaskMgr->RunTask(t->P(TP::ActionCode), t, false, due);
         }

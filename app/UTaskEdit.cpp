@@ -257,6 +257,9 @@ TFrmTaskEdit::TFrmTaskEdit(QWidget *parent) : QDialog(parent)
         QPalette pal = palette();
         pal.setBrush(QPalette::Window, PanelBrush(scheme->color, scheme->colorTo));
         setPalette(pal);
+        // Greyed captions must stay readable on the darker panels.
+        setStyleSheet(QStringLiteral("QCheckBox:disabled, QRadioButton:disabled, QLabel:disabled { color: %1; }")
+                          .arg(scheme->colorTo.darker(170).name()));
         setAutoFillBackground(true);
     }
 

@@ -6,17 +6,17 @@
 
 #include <memory>
 
-#include "Globals.h"
-#include "Main.h"
-#include "UAccess.h"
-#include "UCfgMgr.h"
-#include "UCommonUI.h"
-#include "UDateMgr.h"
-#include "UTaskMgr.h"
-#include "UTaskWiring.h"
-#include "UReminders.h"
-#include "ULogind.h"
-#include "USingleInstance.h"
+#include "core/Globals.h"
+#include "app/main/Main.h"
+#include "app/access/UAccess.h"
+#include "core/UCfgMgr.h"
+#include "ui/UCommonUI.h"
+#include "calendar/UDateMgr.h"
+#include "tasks/UTaskMgr.h"
+#include "app/tasks/UTaskWiring.h"
+#include "app/reminders/UReminders.h"
+#include "platform/ULogind.h"
+#include "platform/USingleInstance.h"
 
 static QStringList s_badFileMessages;
 

@@ -1,5 +1,5 @@
 // The festival list a new installation starts with.
-#include "UDateMgr.h"
+#include "calendar/UDateMgr.h"
 
 namespace {
 

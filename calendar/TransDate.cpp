@@ -1,4 +1,4 @@
-#include "TransDate.h"
+#include "calendar/TransDate.h"
 
 #include <array>
 #include <chrono>
@@ -7,7 +7,7 @@
 
 namespace {
 
-#include "LunarTables.inc"
+#include "calendar/LunarTables.inc"
 
 namespace chr = std::chrono;
 

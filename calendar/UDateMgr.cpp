@@ -1,10 +1,10 @@
-#include "UDateMgr.h"
+#include "calendar/UDateMgr.h"
 
-#include "Globals.h"
-#include "IniFile.h"
-#include "TransDate.h"
-#include "UCfgMgr.h"
-#include "UCommon.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "calendar/TransDate.h"
+#include "core/UCfgMgr.h"
+#include "core/UCommon.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "Commands.h"
-#include "Globals.h"
-#include "TransDate.h"
-#include "UDateMgr.h"
+#include "cli/Commands.h"
+#include "core/Globals.h"
+#include "calendar/TransDate.h"
+#include "calendar/UDateMgr.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QTextStream>
 
-#include "Commands.h"
-#include "UAccessStore.h"
+#include "cli/Commands.h"
+#include "platform/UAccessStore.h"
 
 // set-password [--switch NAME=VALUE]...: the new password is read from standard input
 // (never from the command line, where other users could see it); empty removes it.

@@ -1,7 +1,7 @@
 #include <QTextStream>
 
-#include "Commands.h"
-#include "USingleInstance.h"
+#include "cli/Commands.h"
+#include "platform/USingleInstance.h"
 
 // Asks running copies of this user to end (message 3095).
 int CmdQuit(const QStringList &args)

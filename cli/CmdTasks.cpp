@@ -1,11 +1,10 @@
 // next-run and tasks sub-commands over the task core.
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#ifdef HORALUNE_HAVE_TASKS
-#include "Globals.h"
-#include "TaskTime.h"
-#include "UCommon.h"
-#include "UTaskMgr.h"
+#include "core/Globals.h"
+#include "tasks/TaskTime.h"
+#include "core/UCommon.h"
+#include "tasks/UTaskMgr.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -202,7 +201,3 @@ int CmdTasks(const QStringList &args)
     return 0;
 }
 
-#else
-int CmdNextRun(const QStringList &) { return 2; }
-int CmdTasks(const QStringList &) { return 2; }
-#endif

@@ -2,20 +2,16 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "Commands.h"
+#include "cli/Commands.h"
 
 static int usage()
 {
     QTextStream(stderr) << "usage: horalune-cli quit [--socket PATH]\n"
                            "       horalune-cli set-password [--switch NAME=VALUE]... < PASSWORD\n"
-#ifdef HORALUNE_HAVE_CALENDAR
                            "       horalune-cli lunar FROM [TO]\n"
                            "       horalune-cli day DATE [--data-dir DIR]\n"
-#endif
-#ifdef HORALUNE_HAVE_TASKS
                            "       horalune-cli next-run --now \"yyyy-mm-dd hh:nn:ss\" --kind K [...]\n"
                            "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
-#endif
         ;
     return 2;
 }
@@ -31,17 +27,13 @@ int main(int argc, char **argv)
         return CmdQuit(args);
     if (cmd == "set-password")
         return CmdSetPassword(args);
-#ifdef HORALUNE_HAVE_CALENDAR
     if (cmd == "lunar")
         return CmdLunar(args);
     if (cmd == "day")
         return CmdDay(args);
-#endif
-#ifdef HORALUNE_HAVE_TASKS
     if (cmd == "next-run")
         return CmdNextRun(args);
     if (cmd == "tasks")
         return CmdTasks(args);
-#endif
     return usage();
 }

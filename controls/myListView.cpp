@@ -1,4 +1,4 @@
-#include "myListView.h"
+#include "controls/myListView.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "core/IniFile.h"
 
-#include "Globals.h"
+#include "core/Globals.h"
 
 #include <QFile>
 

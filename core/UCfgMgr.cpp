@@ -15,11 +15,11 @@
 // difference" - and an entry removed by an empty write leaves the file's old value.
 // When the file is missing (or unreadable and kept aside) at save time, the whole cache is
 // written, so nothing the program knows is lost.
-#include "UCfgMgr.h"
+#include "core/UCfgMgr.h"
 
-#include "Globals.h"
-#include "IniFile.h"
-#include "UCommon.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/UCommon.h"
 
 TCfgMgr *CfgMgr = nullptr;
 

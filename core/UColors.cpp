@@ -1,6 +1,6 @@
-#include "UColors.h"
+#include "core/UColors.h"
 
-#include "UCommon.h"
+#include "core/UCommon.h"
 
 namespace {
 

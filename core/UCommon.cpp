@@ -1,6 +1,6 @@
-#include "UCommon.h"
+#include "core/UCommon.h"
 
-#include "Globals.h"
+#include "core/Globals.h"
 
 #include <QDir>
 #include <QFile>

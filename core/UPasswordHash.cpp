@@ -1,4 +1,4 @@
-#include "UPasswordHash.h"
+#include "core/UPasswordHash.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "UAccessStore.h"
+#include "platform/UAccessStore.h"
 
-#include "UPasswordHash.h"
-#include "URegistry.h"
+#include "core/UPasswordHash.h"
+#include "platform/URegistry.h"
 
 static const char *kAccessKey = "Access";
 

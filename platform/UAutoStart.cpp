@@ -1,6 +1,6 @@
-#include "UAutoStart.h"
+#include "platform/UAutoStart.h"
 
-#include <Globals.h>
+#include "core/Globals.h"
 
 #include <QDir>
 #include <QFile>

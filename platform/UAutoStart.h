@@ -1,7 +1,7 @@
 // Launcher entries: the Linux form of shortcut files in the user's special folders.
 #pragma once
 
-#include "USystem.h"
+#include "platform/USystem.h"
 
 #include <QString>
 

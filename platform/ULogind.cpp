@@ -1,10 +1,10 @@
-#include "ULogind.h"
+#include "platform/ULogind.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
 
-#include "Globals.h"
+#include "core/Globals.h"
 
 static const char *kService = "org.freedesktop.login1";
 static const char *kPath = "/org/freedesktop/login1";

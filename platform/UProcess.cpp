@@ -1,4 +1,4 @@
-#include "UProcess.h"
+#include "platform/UProcess.h"
 
 #include <QDir>
 #include <QFile>

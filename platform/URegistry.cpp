@@ -1,6 +1,6 @@
-#include "URegistry.h"
+#include "platform/URegistry.h"
 
-#include <Globals.h>
+#include "core/Globals.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "URootBackground.h"
+#include "platform/URootBackground.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

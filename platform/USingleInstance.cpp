@@ -1,4 +1,4 @@
-#include "USingleInstance.h"
+#include "platform/USingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "USystem.h"
+#include "platform/USystem.h"
 
 #include <QNetworkInterface>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 // System state: boot clock, user idle time, network state, special folders.
 #pragma once
 
-#include <UCommon.h> // MillisecondsSinceBoot
+#include "core/UCommon.h" // MillisecondsSinceBoot
 
 #include <QString>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "UTaskPlatform.h"
+#include "platform/UTaskPlatform.h"
 
 #include <QByteArray>
 

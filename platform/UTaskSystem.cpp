@@ -1,4 +1,4 @@
-#include "UTaskSystem.h"
+#include "platform/UTaskSystem.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

@@ -1,11 +1,11 @@
-#include "UWindowProcess.h"
+#include "platform/UWindowProcess.h"
 
 #include <QFileInfo>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "UProcess.h"
+#include "platform/UProcess.h"
 
 qint64 WindowProcessId(quint64 window)
 {

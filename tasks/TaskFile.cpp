@@ -1,4 +1,4 @@
-#include "TaskFile.h"
+#include "tasks/TaskFile.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 // of a due task and the place errors go. QtCore only; the program wires the real ones.
 #pragma once
 
-#include "TaskItem.h"
+#include "tasks/TaskItem.h"
 
 #include <QDateTime>
 #include <QList>

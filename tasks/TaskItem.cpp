@@ -1,6 +1,6 @@
-#include "TaskItem.h"
+#include "tasks/TaskItem.h"
 
-#include "UCommon.h"
+#include "core/UCommon.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "UChime.h"
+#include "tasks/UChime.h"
 
-#include "UCfgMgr.h"
-#include "TaskItem.h"
+#include "core/UCfgMgr.h"
+#include "tasks/TaskItem.h"
 
 TReportThd::TReportThd(IChimeSounds *sounds, IChimeVolume *volume, const QString &appPath, const QDateTime &now)
     : m_sounds(sounds), m_volume(volume), m_appPath(appPath), m_now(now)

@@ -1,6 +1,6 @@
-#include "UExtLibs.h"
+#include "tasks/UExtLibs.h"
 
-#include <Globals.h>
+#include "core/Globals.h"
 
 #include <QLibrary>
 

@@ -1,11 +1,11 @@
-#include "UTaskActions.h"
+#include "tasks/UTaskActions.h"
 
-#include "UExtLibs.h"
-#include "UThdSyncTime.h"
+#include "tasks/UExtLibs.h"
+#include "tasks/UThdSyncTime.h"
 
-#include <Globals.h>
-#include <UCfgMgr.h>
-#include <UCommon.h>
+#include "core/Globals.h"
+#include "core/UCfgMgr.h"
+#include "core/UCommon.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // the desktop, the system bus or a window; the program provides the real one.
 #pragma once
 
-#include "TaskInterfaces.h"
-#include "TaskItem.h"
+#include "tasks/TaskInterfaces.h"
+#include "tasks/TaskItem.h"
 
 #include <QDateTime>
 #include <QString>

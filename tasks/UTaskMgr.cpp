@@ -1,11 +1,11 @@
-#include "UTaskMgr.h"
+#include "tasks/UTaskMgr.h"
 
-#include "Globals.h"
-#include "IniFile.h"
-#include "TaskTime.h"
-#include "UCfgMgr.h"
-#include "UCommon.h"
-#include "UDateMgr.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "tasks/TaskTime.h"
+#include "core/UCfgMgr.h"
+#include "core/UCommon.h"
+#include "calendar/UDateMgr.h"
 
 #include <QFile>
 #include <QFileInfo>

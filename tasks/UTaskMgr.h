@@ -2,10 +2,10 @@
 // the runner that decides when a task is due. Main thread only; QtCore only.
 #pragma once
 
-#include "SecretStore.h"
-#include "TaskFile.h"
-#include "TaskInterfaces.h"
-#include "TaskItem.h"
+#include "tasks/SecretStore.h"
+#include "tasks/TaskFile.h"
+#include "tasks/TaskInterfaces.h"
+#include "tasks/TaskItem.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,9 +1,9 @@
 // The runner: due tasks, missed runs, start-up, idle and shutdown triggers.
-#include "UTaskMgr.h"
+#include "tasks/UTaskMgr.h"
 
-#include "Globals.h"
-#include "TaskTime.h"
-#include "UCommon.h"
+#include "core/Globals.h"
+#include "tasks/TaskTime.h"
+#include "core/UCommon.h"
 
 #include <stdexcept>
 

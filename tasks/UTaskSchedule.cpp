@@ -1,10 +1,10 @@
 // Schedule rules: the stored schedule of a task, its text, and the next run.
-#include "UTaskMgr.h"
+#include "tasks/UTaskMgr.h"
 
-#include "Globals.h"
-#include "TaskTime.h"
-#include "TransDate.h"
-#include "UCommon.h"
+#include "core/Globals.h"
+#include "tasks/TaskTime.h"
+#include "calendar/TransDate.h"
+#include "core/UCommon.h"
 
 #include <stdexcept>
 

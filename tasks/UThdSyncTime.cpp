@@ -1,4 +1,4 @@
-#include "UThdSyncTime.h"
+#include "tasks/UThdSyncTime.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // Every Gregorian day from 1900-01-31 to 2100-12-31 to its lunar date and month-day text:
 // our engine beside liblunar-date and ICU's Chinese calendar, in one run. Compare the
 // "ns_per_day" counters. Also the coming-festivals scan of the date manager.
-#include "TransDate.h"
-#include "UDateMgr.h"
+#include "calendar/TransDate.h"
+#include "calendar/UDateMgr.h"
 
 #include <benchmark/benchmark.h>
 

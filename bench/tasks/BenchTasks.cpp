@@ -1,9 +1,9 @@
 // One tick over 10,000 active tasks (targets: under 2 ms), saving one task into a file of
 // 10,000 (under 50 ms; the peer is copying the same file's bytes with QSaveFile), loading
 // 10,000 (under 150 ms).
-#include "Globals.h"
-#include "UCommon.h"
-#include "UTaskMgr.h"
+#include "core/Globals.h"
+#include "core/UCommon.h"
+#include "tasks/UTaskMgr.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // A child process saves a large Config.ini through TCfgMgr::SaveConfig in a loop,
 // alternating between two versions; the parent kills it with SIGKILL at varied moments,
 // about 30 times, and each time the file must equal one of the two versions exactly.
-#include "Globals.h"
-#include "IniFile.h"
-#include "UCfgMgr.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/UCfgMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Configuration store: cache rules, value forms, saves, unreadable files.
-#include "Globals.h"
-#include "IniFile.h"
-#include "UCfgMgr.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/UCfgMgr.h"
 
 #include <gtest/gtest.h>
 

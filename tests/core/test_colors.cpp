@@ -1,5 +1,5 @@
 // Colour text and font text.
-#include "UColors.h"
+#include "core/UColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Helpers: number texts, fixed dates, Chinese numerals, durations, text
 // splitting, GUIDs, the hexadecimal memo codec, folder helpers, column widths, time zones.
-#include "Globals.h"
-#include "UCommon.h"
+#include "core/Globals.h"
+#include "core/UCommon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The INI reader/writer over GBK bytes.
-#include "Globals.h"
-#include "IniFile.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Log: "yyyy-mm-dd hh:mm:ss", two blanks, the message in GBK; the file starts
 // over once it has reached 102400 bytes.
-#include "Globals.h"
+#include "core/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Festival XML: any bytes parse or are refused without harm, and a parsed list writes
 // back to XML that parses to the same list.
-#include "UDateMgr.h"
+#include "calendar/UDateMgr.h"
 
 #include <cstdlib>
 

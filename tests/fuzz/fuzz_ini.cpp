@@ -1,6 +1,6 @@
 // INI reader: any bytes either load or are refused; a loaded file writes back its own
 // bytes, and a written value reads back and survives a second parse.
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <cstdlib>
 

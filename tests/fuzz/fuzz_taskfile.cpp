@@ -1,6 +1,6 @@
 // Task file reader: any bytes either fail cleanly or give a document that writes out and
 // reads back to the same tree.
-#include "TaskFile.h"
+#include "tasks/TaskFile.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Stored text of a task: any text gives a record, and the record's stored text always
 // has exactly one piece per field and reads back to the same record.
-#include "TaskItem.h"
+#include "tasks/TaskItem.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Exchange file reader: any file imports or is refused without harm, and what was
 // imported is in the task file afterwards.
-#include "Globals.h"
-#include "UTaskMgr.h"
+#include "core/Globals.h"
+#include "tasks/UTaskMgr.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The action executor: log lines, order of steps and failure handling, with a host that
 // records what it is asked; volume, mail and time against the rig's real peers.
-#include "RigSupport.h"
-#include "TaskTestSupport.h"
-#include "UExtLibs.h"
-#include "UTaskActions.h"
-#include "UThdSyncTime.h"
+#include "tests/support/RigSupport.h"
+#include "tests/support/TaskTestSupport.h"
+#include "tasks/UExtLibs.h"
+#include "tasks/UTaskActions.h"
+#include "tasks/UThdSyncTime.h"
 
-#include "UCfgMgr.h"
+#include "core/UCfgMgr.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // The time chime on an injected clock: what each type plays at the full and half hour,
 // the hour range, pause, star voices, 12-hour speech, the volume limit and the tick that
 // runs again while an announcement plays.
-#include "UCfgMgr.h"
-#include "UChime.h"
+#include "core/UCfgMgr.h"
+#include "tasks/UChime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // horalune-cli next-run and tasks, run as a separate process.
-#include "TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 #include <QProcess>
 

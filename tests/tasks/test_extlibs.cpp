@@ -1,8 +1,8 @@
 // The three system libraries loaded by name: missing and failing libraries, and each
 // one against its real peer on the rig.
-#include "RigSupport.h"
-#include "TaskTestSupport.h"
-#include "UExtLibs.h"
+#include "tests/support/RigSupport.h"
+#include "tests/support/TaskTestSupport.h"
+#include "tasks/UExtLibs.h"
 
 #include <QDBusUnixFileDescriptor>
 #include <QDir>

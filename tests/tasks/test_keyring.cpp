@@ -1,9 +1,9 @@
 // The keyring store against a real gnome-keyring: the test starts its own session bus
 // and an unlocked keyring (empty password) in a scratch home, and runs itself inside.
-#include "TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 #ifdef HORALUNE_HAVE_KEYCHAIN
-#include "SecretStore.h"
+#include "tasks/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // The runner: due minutes, missed runs, boot delay, idle, shutdown, self-deleting tasks,
 // stop and start, clock jumps and daylight-saving changes.
-#include "TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 #include <QTimeZone>
 

@@ -1,6 +1,6 @@
 // Schedule rules: next-run computation, advancing after a run, the valid window and
 // the schedule texts, with the clock set by hand.
-#include "TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 

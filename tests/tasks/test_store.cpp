@@ -1,10 +1,10 @@
 // Task record, stored text, the task file, exchange and legacy files, recycle bin,
 // corrupt files and the passwords moved out of the files.
-#include "TaskTestSupport.h"
+#include "tests/support/TaskTestSupport.h"
 
-#include "IniFile.h"
-#include "UCommon.h"
-#include "UDateMgr.h"
+#include "core/IniFile.h"
+#include "core/UCommon.h"
+#include "calendar/UDateMgr.h"
 
 #include <QRegularExpression>
 

@@ -1,0 +1,686 @@
+#include "app/main/Main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWindow>
+
+#include <unistd.h>
+
+#include "core/Globals.h"
+#include "app/access/UAccess.h"
+#include "platform/UAutoStart.h"
+#include "core/UCfgMgr.h"
+#include "ui/UCommonUI.h"
+#include "tasks/UTaskMgr.h"
+#include "app/tasks/edit/UTaskEdit.h"
+#include "app/tasks/UfrmTask.h"
+#include "calendar/UDateMgr.h"
+#include "app/main/UFrmTrayClock.h"
+#include "platform/UProcess.h"
+#include "ui/USkin.h"
+#include "ui/UStyles.h"
+#include "platform/USystem.h"
+
+TFrmMain *FrmMain = nullptr;
+QFont UIFont;
+
+static const char *kHomePage = "https://horalune.example.org/";
+
+QFont FontOfSpec(const TFontSpec &fontText)
+{
+    QFont f;
+    if (!fontText.name.isEmpty())
+        f.setFamilies({fontText.name, QStringLiteral("Noto Sans CJK SC")});
+    f.setPointSize(fontText.size > 0 ? fontText.size : 9);
+    f.setBold(fontText.bold);
+    f.setItalic(fontText.italic);
+    f.setUnderline(fontText.underline);
+    f.setStrikeOut(fontText.strikeout);
+    return f;
+}
+
+void ApplyFontSpec(QWidget *w, const TFontSpec &fontText)
+{
+    if (!w)
+        return;
+    w->setFont(FontOfSpec(fontText));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(ColorToArgb(fontText.color)));
+    w->setPalette(pal);
+}
+
+TFrmMain::TFrmMain(bool bootStart, QWidget *parent) : QMainWindow(parent), m_bootStart(bootStart)
+{
+    FrmMain = this;
+    BuildWindow();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain()
+{
+    FormDestroy();
+    if (FrmMain == this)
+        FrmMain = nullptr;
+}
+
+void TFrmMain::FormCreate()
+{
+    try {
+        WriteLog(">>>开始创建主窗口");
+        LoadSkinPictures();
+        // The task page lives inside its sheet from the start.
+        CreateTaskPage(this, tsTask);
+        InstallTaskEditorActions(this);
+        InitSharedState();
+        ApplyStyle(CfgMgr->ReadInteger("Appearance", "Style", 4));
+        TFontSpec gfont;
+        StrToFont(CfgMgr->ReadString("Appearance", "GFont", "\"宋体\", 9, [], [clBlack]"), gfont);
+        ApplyUIFont(gfont);
+        LoadTasks();
+        // Deferred steps run on the main thread once the event loop handles its queue.
+        QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadStep, Qt::QueuedConnection);
+        RestoreWindowState();
+        InitControls();
+        LoadSettings();
+        QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadVCLStep, Qt::QueuedConnection);
+        WriteLog("加载桌面窗口");
+        WriteLog("加载插件");
+        if (CfgMgr->ReadBool("General", "TrayHintOnStart", true) && Tray && Tray->isVisible())
+            Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
+        WriteLog(">>>主窗口创建完毕");
+    } catch (const std::exception &e) {
+        const QString msg = QString::fromUtf8(e.what());
+        WriteLog("加载主窗口出错!  " + msg);
+        QMessageBox::critical(this, QString(), "加载主窗口出错!\r\n" + msg);
+    }
+
+    if (!m_bootStart) {
+        BootTick = quint32(CfgMgr->ReadInteger("General", "BootTime", 0));
+    } else {
+        BootTick = BootTickNow();
+        CfgMgr->WriteString("General", "BootTime", QString::number(BootTick));
+    }
+
+    TmrDelayExec.setSingleShot(true);
+    connect(&TmrDelayExec, &QTimer::timeout, this, &TFrmMain::TmrDelayExecTimer);
+    connect(&tmrMem, &QTimer::timeout, this, &TFrmMain::tmrMemTimer);
+    connect(&tmrFreshWea, &QTimer::timeout, this, &TFrmMain::tmrFreshWeaTimer);
+    connect(&tmrChkOnline, &QTimer::timeout, this, &TFrmMain::tmrChkOnlineTimer);
+    Timer.setSingleShot(true);
+    Timer.setTimerType(Qt::PreciseTimer);
+    connect(&Timer, &QTimer::timeout, this, &TFrmMain::TimerTimer);
+
+    TmrDelayExec.start(2000);
+    tmrMem.start(5000);
+    tmrFreshWea.start(qMax(1, CfgMgr->ReadInteger("Weather", "FreshEvery", 30)) * 60000);
+    tmrChkOnline.start(10000);
+    ArmTick();
+}
+
+void TFrmMain::InitSharedState()
+{
+    // The program entry creates the date manager with the other managers; a window made
+    // on its own (tests) makes one here so the today page always has its source.
+    if (!DateMgr)
+        DateMgr = new TDateMgr();
+    if (!DateMgr->OnError) {
+        DateMgr->OnError = [this](const QString &msg) {
+            WriteLog(msg);
+            ShowBoxLater(QMessageBox::Warning, "Horalune", msg, this);
+        };
+    }
+    MemoList.clear();
+    m_todayMemo.clear();
+}
+
+void TFrmMain::LoadTasks()
+{
+    if (CfgMgr->IsModuleEnabled("Task")) {
+        WriteLog("加载计划任务");
+        if (TaskMgr)
+            TaskMgr->LoadTasks();
+        return;
+    }
+    lstInfo->item(1)->setHidden(true);
+    Action("actNewAlert")->setVisible(false);
+    lblTaskInfo->setVisible(false);
+}
+
+void TFrmMain::RestoreWindowState()
+{
+    setWindowTitle("Horalune");
+    setWindowIcon(QIcon(LoadSkin("icon", {32, 32}, 2.0)));
+    if (!CfgMgr->ReadBool("General", "RestroePosSize", true)) {
+        resize(740, 520);
+    } else {
+        WriteLog("恢复主窗口状态");
+        const int left = CfgMgr->ReadInteger("General", "Left", 100);
+        const int top = CfgMgr->ReadInteger("General", "Top", 100);
+        const int width = CfgMgr->ReadInteger("General", "Width", 740);
+        const int height = CfgMgr->ReadInteger("General", "Height", 520);
+        setGeometry(left, top, qMax(width, 200), qMax(height, 150));
+        if (CfgMgr->ReadInteger("General", "MainFrameStat", 0) == 1)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    UpdateRegion();
+}
+
+void TFrmMain::SaveWindowState()
+{
+    if (isMaximized())
+        CfgMgr->WriteInteger("General", "MainFrameStat", 1);
+    else if (!isMinimized() && !isFullScreen())
+        CfgMgr->WriteInteger("General", "MainFrameStat", 0);
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
+    CfgMgr->WriteInteger("General", "Left", g.left());
+    CfgMgr->WriteInteger("General", "Top", g.top());
+    CfgMgr->WriteInteger("General", "Width", g.width());
+    CfgMgr->WriteInteger("General", "Height", g.height());
+}
+
+void TFrmMain::InitControls()
+{
+    WriteLog("初始化控件状态");
+    for (QLabel *l : {lbl1, lbl2, lbl3, lblCity, lblTemp, lblBoot, lblBoot2})
+        l->clear();
+    for (QLabel *l : lblDay)
+        l->clear();
+    lblLeft->setMinimumWidth(250);
+    lblLeft->setFont(font());
+    lblRight->setFont(font());
+    pgcAll->setCurrentIndex(0);
+    lblTitle->setText("Velmora[Horalune] V1.41 正式版");
+    m_trayText = QDate::currentDate().toString("d");
+
+    const QSize capSize(24, 20);
+    for (auto it = m_captionPictures.cbegin(); it != m_captionPictures.cend(); ++it) {
+        it.key()->setIcon(CaptionPicture(it.value(), false));
+        it.key()->setIconSize(capSize);
+    }
+    Image3->setPixmap(LoadSkin("Size.png", {12, 12}, m_dpr));
+    imgTitle->setPixmap(LoadSkin("icon", {16, 16}, m_dpr));
+
+    UpdateTrayIcon();
+    if (Tray) {
+        Tray->setVisible(CfgMgr->ReadBool("TrayClock", "ShowTrayIcon", true));
+    }
+    RefreshTodayPage();
+}
+
+void TFrmMain::LoadSettings()
+{
+    WriteLog("加载配置");
+    Action("actMute")->setChecked(CfgMgr->ReadBool("General", "MuteMode", false));
+    WriteLog(" 设置报时状态");
+    Action("PauseRep")->setChecked(CfgMgr->ReadBool("General", "Pause", false));
+    PauseRepExecute();
+    WriteLog(" 加载天气设置");
+    TFontSpec f;
+    StrToFont(CfgMgr->ReadString("Appearance", "CityFont", "\"宋体\", 12, [Bold], [clPurple]"), f);
+    ApplyFontSpec(lblCity, f);
+    f = {};
+    StrToFont(CfgMgr->ReadString("Appearance", "TmpFont", "\"Arial\", 9, [Bold], [clPurple]"), f);
+    ApplyFontSpec(lblTemp, f);
+    tmrFreshWea.setInterval(qMax(1, CfgMgr->ReadInteger("Weather", "FreshEvery", 30)) * 60000);
+    static const char *servers[] = {"中央气象台", "天气在线", "中国天气网"};
+    const int server = CfgMgr->ReadInteger("Weather", "Server", 0);
+    lblWeaSite->setText(QString::fromUtf8(servers[server >= 0 && server <= 2 ? server : 0]));
+    m_weaCity = CfgMgr->ReadString("Weather", "City", "北京");
+    lblCity->setText(m_weaCity);
+    f = {};
+    StrToFont(CfgMgr->ReadString("Appearance", "DateFont", "\"宋体\", 9, [Bold], [clPurple]"), f);
+    ApplyFontSpec(lblDT, f);
+    f = {};
+    StrToFont(CfgMgr->ReadString("Appearance", "JRFont", "\"宋体\", 9, [Bold], [clPurple]"), f);
+    ApplyFontSpec(lblJR, f);
+    f = {};
+    StrToFont(CfgMgr->ReadString("Appearance", "BootFont", "\"宋体\", 9, [], [clBlack]"), f);
+    ApplyFontSpec(lblBoot, f);
+    ApplyFontSpec(lblBoot2, f);
+    ShowWeather();
+    WriteLog("配置加载完毕");
+}
+
+void TFrmMain::ThdLoadStep()
+{
+    CfgMgr->WriteString("General", "Ver", "1.41 正式版");
+    CfgMgr->WriteString("General", "NAME", "Horalune");
+    CfgMgr->WriteString("General", "HOME", kHomePage);
+    CfgMgr->WriteString("General", "SOFTURL", QString(kHomePage) + "Horalune/kt.htm");
+    CfgMgr->SaveConfig();
+
+    WriteLog("设置自启动");
+    const bool autoRun = CfgMgr->ReadBool("General", "AutoRun", true);
+    ShortcutInSpecialFolder(QCoreApplication::applicationFilePath(), "Horalune", "Boot", autoRun,
+                            TSpecialFolder::Autostart);
+
+    if (IsOnline() && CfgMgr->ReadBool("General", "ChkUpdate", true)) {
+        const QString updater = ResPath + "Update";
+        if (QFile::exists(updater)) {
+            WriteLog("检查更新");
+            QProcess::startDetached(updater, {"Silent"}, ResPath);
+        }
+    }
+
+    WriteLog("检测托盘时钟激活状态");
+    // No system clock to take over here: the tray clock is our own small window, which
+    // needs a screen to stand on.
+    TrayClockAvailable = QGuiApplication::primaryScreen() != nullptr &&
+                         QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (TrayClockAvailable)
+        SetTrayClockActive(CfgMgr->ReadBool("TrayClock", "ExtTrayClk", false));
+}
+
+void TFrmMain::ThdLoadVCLStep()
+{
+    if (IsOnline() && !CfgMgr->ReadBool("Weather", "isClosed", false)) {
+        WriteLog("获取天气");
+        RefreshWeather();
+    }
+    if (!CfgMgr->IsModuleEnabled("Todo")) {
+        lstInfo->item(2)->setHidden(true);
+        Action("actNewTodo")->setVisible(false);
+    }
+    if (CfgMgr->IsModuleEnabled("Cal")) {
+        WriteLog("加载日历备注");
+        LoadMemos();
+        ShowTodayMemo();
+    } else {
+        lstInfo->item(3)->setHidden(true);
+        for (const char *a : {"actNewEvent", "actFeast", "actCalSet"})
+            Action(a)->setVisible(false);
+        pnlFeast->setVisible(false);
+        pnlMemo->setVisible(false);
+    }
+    if (!CfgMgr->IsModuleEnabled("DeskWnd")) {
+        for (const char *a : {"NewNote", "actNewClk", "actNewDClk", "actNewWea", "DeskDayShow", "actHideAllDW",
+                              "actNewDeskCal"})
+            Action(a)->setVisible(false);
+        N56->setVisible(true);
+        lstInfo->item(4)->setHidden(true);
+    }
+}
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    raise();
+    activateWindow();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFrmMain::FormResize()
+{
+    UpdateRegion();
+    CenterTodayLabels();
+}
+
+void TFrmMain::UpdateRegion()
+{
+    // Rounded corners of 6 by 6 (the ellipse's radii are half of that).
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width(), height()), 3, 3);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void TFrmMain::ToggleMaximized()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+QIcon TFrmMain::CaptionPicture(const QString &name, bool hover) const
+{
+    QPixmap pm = LoadSkin(name + (hover ? "_hover.png" : ".png"), {24, 20}, m_dpr);
+    // The plain glyphs take the caption text colour of the style, so they read on light
+    // and dark strips alike.
+    if (!hover) {
+        QPainter p(&pm);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(QPoint(), pm.size() / pm.devicePixelRatio()), StyleScheme(m_scheme)->captionText);
+    }
+    return QIcon(pm);
+}
+
+int TFrmMain::HitTest(const QPoint &p) const
+{
+    const int band = 10, w = width(), h = height();
+    const bool left = p.x() < band, right = p.x() >= w - band;
+    const bool top = p.y() < band, bottom = p.y() >= h - band;
+    if (top && left)
+        return Qt::TopEdge | Qt::LeftEdge;
+    if (bottom && right)
+        return Qt::BottomEdge | Qt::RightEdge;
+    if (top && right)
+        return Qt::TopEdge | Qt::RightEdge;
+    if (bottom && left)
+        return Qt::BottomEdge | Qt::LeftEdge;
+    if (top)
+        return Qt::TopEdge;
+    if (left)
+        return Qt::LeftEdge;
+    if (right)
+        return Qt::RightEdge;
+    if (bottom || p.y() >= h - 2)
+        return Qt::BottomEdge;
+    return 0;
+}
+
+static Qt::CursorShape cursorForEdges(int e)
+{
+    if (e == (Qt::TopEdge | Qt::LeftEdge) || e == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (e == (Qt::TopEdge | Qt::RightEdge) || e == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    if (e & (Qt::TopEdge | Qt::BottomEdge))
+        return Qt::SizeVerCursor;
+    if (e & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    return Qt::ArrowCursor;
+}
+
+void TFrmMain::StartMoveOrResize(int edges, const QPoint &globalPos)
+{
+    // The window manager moves and sizes the window when it can; without one we do.
+    QWindow *win = windowHandle();
+    const bool byWm = win && (edges ? win->startSystemResize(Qt::Edges(edges)) : win->startSystemMove());
+    if (byWm) {
+        m_dragEdges = -1;
+        return;
+    }
+    m_dragEdges = edges;
+    m_dragStartGeometry = geometry();
+    m_dragStartPos = globalPos;
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    // Links of the today page.
+    if (type == QEvent::MouseButtonRelease && m_links.contains(watched)) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        auto *w = static_cast<QWidget *>(watched);
+        if (me->button() == Qt::LeftButton && w->isEnabled() && w->rect().contains(me->position().toPoint())) {
+            m_links.value(watched)();
+            return true;
+        }
+    }
+    // Caption buttons: the hover picture on entry, the normal one back on leaving.
+    if (auto *btn = qobject_cast<QToolButton *>(watched); btn && m_captionPictures.contains(btn)) {
+        if (type == QEvent::Enter && !m_captionHover.value(btn)) {
+            btn->setIcon(CaptionPicture(m_captionPictures.value(btn), true));
+            m_captionHover[btn] = true;
+        } else if (type == QEvent::Leave && m_captionHover.value(btn)) {
+            btn->setIcon(CaptionPicture(m_captionPictures.value(btn), false));
+            m_captionHover[btn] = false;
+        }
+        return false;
+    }
+    const bool onCaption = watched == pnlCaption || watched == imgTitle || watched == lblTitle;
+    const bool onFrame = watched == frame;
+    const bool onGrip = watched == Image3;
+    if (!onCaption && !onFrame && !onGrip)
+        return QMainWindow::eventFilter(watched, event);
+
+    auto *w = static_cast<QWidget *>(watched);
+    if (type == QEvent::MouseButtonDblClick && onCaption) {
+        ToggleMaximized();
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        const QPoint inWindow = w->mapTo(this, me->position().toPoint());
+        if (onCaption) {
+            StartMoveOrResize(0, me->globalPosition().toPoint());
+            return true;
+        }
+        if (isMaximized())
+            return false;
+        const int edges = onGrip ? (Qt::BottomEdge | Qt::RightEdge) : HitTest(inWindow);
+        if (edges) {
+            StartMoveOrResize(edges, me->globalPosition().toPoint());
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (onCaption) {
+            for (auto it = m_captionHover.begin(); it != m_captionHover.end(); ++it) {
+                if (it.value()) {
+                    it.key()->setIcon(CaptionPicture(m_captionPictures.value(it.key()), false));
+                    it.value() = false;
+                }
+            }
+        }
+        if (m_dragEdges >= 0 && (me->buttons() & Qt::LeftButton)) {
+            const QPoint d = me->globalPosition().toPoint() - m_dragStartPos;
+            QRect g = m_dragStartGeometry;
+            if (m_dragEdges == 0) {
+                move(g.topLeft() + d);
+                return true;
+            }
+            if (m_dragEdges & Qt::LeftEdge)
+                g.setLeft(qMin(g.left() + d.x(), g.right() - minimumWidth()));
+            if (m_dragEdges & Qt::RightEdge)
+                g.setRight(g.right() + d.x());
+            if (m_dragEdges & Qt::TopEdge)
+                g.setTop(qMin(g.top() + d.y(), g.bottom() - minimumHeight()));
+            if (m_dragEdges & Qt::BottomEdge)
+                g.setBottom(g.bottom() + d.y());
+            setGeometry(g);
+            return true;
+        }
+        if (onFrame && !isMaximized())
+            w->setCursor(cursorForEdges(HitTest(w->mapTo(this, me->position().toPoint()))));
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        const bool wasDragging = m_dragEdges >= 0;
+        m_dragEdges = -1;
+        return wasDragging;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::btnMinClick()
+{
+    if (Tray)
+        Tray->setVisible(CfgMgr->ReadBool("TrayClock", "ShowTrayIcon", true));
+    hide();
+    TrimWorkingSet();
+}
+
+void TFrmMain::btnCloseClick()
+{
+    close();
+}
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_destroyed) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // The window lives in the tray: "minimising" it hides it there.
+    if (CfgMgr->ReadBool("General", "MinOnX", false))
+        hide();
+    else
+        ExitProgram();
+}
+
+void TFrmMain::ExitProgram()
+{
+    if (!CheckAccessPassword(pkExit))
+        return;
+    if (CfgMgr->ReadBool("General", "ConfExit", true)) {
+        const auto answer = QMessageBox::question(
+            this, "确认退出",
+            "    您确定要退出 Velmora[Horalune]吗？\r\n\r\n      点击确定退出，点击取消返回",
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok)
+            return;
+    }
+    ShutDown();
+}
+
+void TFrmMain::ShutDown()
+{
+    AppClosing = true;
+    Timer.stop();
+    tmrMem.stop();
+    TmrFreshCal.stop();
+    tmrChkOnline.stop();
+    tmrFreshWea.stop();
+    delete this;
+    ::_exit(0);
+}
+
+void TFrmMain::QuitProgram()
+{
+    delete this;
+    ::_exit(0);
+}
+
+void TFrmMain::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    try {
+        SaveWindowState();
+        if (!CfgMgr->SaveConfig())
+            WriteLog("保存配置出错!  " + ConfigPath);
+        Timer.stop();
+        tmrMem.stop();
+        TmrFreshCal.stop();
+        tmrChkOnline.stop();
+        tmrFreshWea.stop();
+        KillProcessByName(ResPath + "Weather");
+        SetTrayClockActive(false);
+        WriteLog("清空热键");
+        WriteLog("开始销毁主窗口");
+        if (Tray)
+            Tray->hide();
+        WriteLog("销毁主窗口完成");
+    } catch (const std::exception &e) {
+        WriteLog("释放主窗口时出错!  " + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmMain::ArmTick()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_expectedTick = (now / 1000 + 1) * 1000;
+    // A millisecond past the boundary so the tick never sees the previous second.
+    Timer.start(int(m_expectedTick - now) + 1);
+}
+
+void TFrmMain::TimerTimer()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 drift = now - m_expectedTick;
+    if (!TimerSuspended && (drift > 2000 || drift < -1000)) {
+        WriteLog(QString("系统时间跳变 %1 毫秒").arg(drift));
+        emit clockJumped(drift);
+    }
+    if (!TimerSuspended) {
+        ++m_tickCount;
+        emit taskTick();
+        if (TrayClockAvailable && m_trayClock)
+            m_trayClock->update();
+        QCoreApplication::processEvents();
+        const QString day = QDate::currentDate().toString("d");
+        if (day != m_lastDay) {
+            m_lastDay = day;
+            m_trayText = day;
+            UpdateTrayIcon();
+            RefreshTodayPage();
+            RefreshWeather();
+            emit dayChanged();
+        }
+        if (isVisible())
+            RefreshStatus();
+        if (Tray && Tray->isVisible())
+            Tray->setToolTip(CfgMgr->ReadBool("TrayClock", "ShowTrayHint", true) ? BuildTrayHint() : QString());
+        QCoreApplication::processEvents();
+        emit chimeCheck();
+    }
+    ArmTick();
+}
+
+void TFrmMain::TmrDelayExecTimer()
+{
+    if (CfgMgr->ReadBool("General", "TrayHintOnStart", true) && Tray && Tray->isVisible())
+        Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
+}
+
+void TFrmMain::tmrMemTimer()
+{
+    TrimWorkingSet();
+}
+
+void TFrmMain::tmrFreshWeaTimer()
+{
+    WriteLog("刷新天气");
+    RefreshWeather();
+}
+
+void TFrmMain::tmrChkOnlineTimer()
+{
+    const bool online = IsOnline();
+    if (online && !m_lastOnline) {
+        RunUpdater(true);
+        RefreshWeather();
+        emit connectionRestored();
+    }
+    m_lastOnline = online;
+}
+
+void TFrmMain::OnShutdownRequested()
+{
+    WriteLog("运行关机任务");
+    emit runShutdownTasks();
+    TimerSuspended = true;
+    // Saved while logind still waits for us; the save at destruction then finds nothing new.
+    SaveWindowState();
+    CfgMgr->SaveConfig();
+    // The session is ending: leave the loop so the shared state is freed in order.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TFrmMain::OnSuspending()
+{
+    WriteLog("系统挂起，暂停计时");
+    TimerSuspended = true;
+}
+
+void TFrmMain::OnResumed()
+{
+    TimerSuspended = false;
+    WriteLog("系统恢复，重新计算任务");
+    emit recomputeSchedules();
+}

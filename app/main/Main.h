@@ -1,0 +1,278 @@
+// The main window: owner of the timers that drive the program, the menus, tool bar, side
+// bar, pages, the today page and the tray icon.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <functional>
+
+#include "core/UColors.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QTabWidget;
+class QToolBar;
+class QToolBox;
+class QToolButton;
+class TLogindWatch;
+class TFrmTrayClock;
+struct TStyleScheme;
+
+// The interface font shared by every window that draws lists.
+extern QFont UIFont;
+
+// A QFont of a stored font (face, size in points, styles); the colour is separate.
+QFont FontOfSpec(const TFontSpec &fontText);
+// Font and text colour of a stored font onto a widget.
+void ApplyFontSpec(QWidget *w, const TFontSpec &fontText);
+
+class TFrmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFrmMain(bool bootStart, QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // Hooks the task manager fills in; until then the task actions stay disabled and the
+    // today page shows the plain "任务信息" link.
+    struct TaskHooks
+    {
+        std::function<QString()> TodaySummary; // text of the link lblTaskInfo
+        std::function<int()> SelectedCount;    // tasks selected on the task page
+        std::function<bool(const QString &file, bool selectedOnly, QString *error)> Export;
+        std::function<bool(const QString &file, QString *error)> Import;
+        // Replaces the active tasks with a task-list file; the current tasks stay when
+        // the file cannot be used.
+        std::function<bool(const QString &file, QString *error)> Open;
+        std::function<void()> RefreshPage;  // task page list and summary
+    };
+    static inline TaskHooks Tasks;
+    // Re-reads the hooks: enables or disables the task-list actions.
+    void UpdateTaskActions();
+
+    // The exit request of the menu, the close button and the widgets.
+    void ExitProgram();
+    // Orderly end: timers off, window destroyed, process ended at once.
+    [[noreturn]] void ShutDown();
+    // A quit request from another process: destroy the window, end at once.
+    [[noreturn]] void QuitProgram();
+
+    void SaveWindowState();
+    void RestoreWindowState();
+
+    // Number of seconds the tick has run; used by tests through the log.
+    qint64 TickCount() const { return m_tickCount; }
+
+    // Today page.
+    void ShowDateLine(const QDate &date);
+    void ShowComingFeasts();
+    void LoadMemos();
+    void ShowTodayMemo();
+    // The once-a-day refresh of the today page (also at start).
+    void RefreshTodayPage();
+    // The every-second refresh of the status bar and the start-time lines.
+    void RefreshStatus();
+    void RefreshWeather();
+    void ShowWeather();
+    void RunUpdater(bool silent);
+
+    // Styles and fonts.
+    void ApplyStyle(int style);
+    int CurrentScheme() const { return m_scheme; }
+    void ApplyUIFont(const TFontSpec &font);
+    static void ColorPages(QTabWidget *pages, const QColor &color, const QColor &colorTo);
+    static void SetTabsVisible(QTabWidget *pages, bool visible);
+
+    // Tray.
+    QString BuildTrayHint(const QDateTime &now = QDateTime::currentDateTime()) const;
+    // 0 while the chime runs, 1 while it is paused.
+    int TrayBackground() const { return m_trayBackground; }
+    QPixmap TrayPicture() const { return m_trayPicture; }
+    QMenu *TrayMenu() const { return PopupMenu1; }
+    // Item visibility of the tray menu, as when it opens.
+    void PrepareTrayMenu();
+    // Blinks the tray icon `times` times without blocking (a test run of a reminder).
+    void FlashTrayIcon(int times = 3);
+    bool TrayFlashing() const { return m_flashSteps > 0; }
+    // The tray clock window can be shown when a display with a screen exists.
+    void SetTrayClockActive(bool active);
+    TFrmTrayClock *TrayClock() const { return m_trayClock; }
+
+    // The today page's copy menu opened over `on` (a forecast line or anything else).
+    void PreparePopWea(QWidget *on);
+    QMenu *WeaMenu() const { return popWea; }
+
+    // The action or control named as the designer named it (actExit, btnPause, PauseRep …).
+    QAction *Action(const QString &name) const { return m_actions.value(name); }
+
+signals:
+    // Hooks of the one-second tick for the managers of later modules.
+    void taskTick();
+    void dayChanged();
+    void chimeCheck();
+    // Session events: shutdown tasks and the schedule pass after a resume.
+    void runShutdownTasks();
+    void recomputeSchedules();
+    // The wall clock moved by more than a second against the tick's expectation.
+    void clockJumped(qint64 deltaMs);
+    // A network connection appeared since the last check (updater, weather).
+    void connectionRestored();
+
+public slots:
+    void OnShutdownRequested();
+    void OnSuspending();
+    void OnResumed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void TimerTimer();
+    void TmrDelayExecTimer();
+    void tmrMemTimer();
+    void tmrFreshWeaTimer();
+    void tmrChkOnlineTimer();
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+    void InitSharedState();
+    void InitControls();
+    void LoadTasks();
+    void LoadSettings();
+    void ThdLoadStep();
+    void ThdLoadVCLStep();
+    void ArmTick();
+
+    // Building the window (MainBuild.cpp).
+    void BuildWindow();
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildSideBar();
+    void BuildPages();
+    void BuildTodayPage(QWidget *page);
+    void BuildStatusBar();
+    void LoadSkinPictures();
+    QAction *MakeAction(const QString &name, const QString &text, std::function<void()> run = {},
+                        bool available = true);
+    QAction *Proxy(QObject *parent, const QString &text, QAction *target);
+    void MakeLink(QLabel *label, std::function<void()> run);
+
+    // Frame behaviour.
+    int HitTest(const QPoint &windowPos) const;
+    QIcon CaptionPicture(const QString &name, bool hover) const;
+    void StartMoveOrResize(int edges, const QPoint &globalPos);
+    void UpdateRegion();
+    void ToggleMaximized();
+    void btnMinClick();
+    void btnCloseClick();
+
+    // Actions (MainActions.cpp).
+    void pgcAllChange(int index);
+    void OpenInfoPage(int item);
+    void ShowMainWindow();
+    void PauseRepExecute();
+    void actMuteExecute();
+    void nCopyDateClick();
+    void nCopyWeaClick();
+    void nCopyAllWeaClick();
+    void actExportExecute(bool selectedOnly);
+    void actImportExecute();
+    void actOpenExecute();
+    void actHelpExecute();
+    void OpenWeatherSite();
+    void RunDesktopTool(const QStringList &candidates, const QString &what);
+    void CenterTodayLabels();
+
+    // Tray (MainTray.cpp).
+    void CreateTray();
+    void BuildTrayMenu();
+    void UpdateTrayIcon();
+    void TrayActivated(QSystemTrayIcon::ActivationReason reason);
+
+    bool m_bootStart;
+    bool m_destroyed = false;
+    bool m_lastOnline = true;
+    QString m_lastDay;
+    qint64 m_expectedTick = 0;
+    qint64 m_tickCount = 0;
+    int m_scheme = 0;
+    qreal m_dpr = 1.0;
+
+    QTimer Timer, TmrDelayExec, tmrMem, tmrFreshWea, tmrChkOnline, TmrFreshCal;
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QObject *, std::function<void()>> m_links;
+
+    // Caption strip and frame.
+    QWidget *frame = nullptr;
+    QWidget *pnlCaption = nullptr;
+    QLabel *imgTitle = nullptr, *lblTitle = nullptr;
+    QToolButton *btnMin = nullptr, *btnMax = nullptr, *btnClose = nullptr;
+    QHash<QToolButton *, QString> m_captionPictures;
+    QHash<QToolButton *, bool> m_captionHover;
+    QPoint m_dragOffset;
+    int m_dragEdges = -1;
+    QRect m_dragStartGeometry;
+    QPoint m_dragStartPos;
+
+    // Menus, tool bar, side bar, pages, status bar.
+    QWidget *AdvPanel3 = nullptr;
+    QMenuBar *AdvToolBar4 = nullptr;
+    QWidget *pnlToolBar = nullptr;
+    QToolBar *AdvToolBar1 = nullptr;
+    QMenu *N56Menu = nullptr;
+    QAction *N56 = nullptr;
+    QList<QPixmap> ImgLstTB, ImgLstSB, ImgLstTray;
+    QPixmap m_lvHeader;
+    QToolBox *SideBar = nullptr;
+    QListWidget *lstInfo = nullptr, *lstTools = nullptr;
+    QTabWidget *pgcAll = nullptr;
+    QWidget *tsToday = nullptr, *tsTask = nullptr, *tsTodo = nullptr, *tsCal = nullptr, *tsNote = nullptr;
+    QWidget *StatusBar = nullptr;
+    QLabel *lblLeft = nullptr, *lblRight = nullptr, *Image3 = nullptr;
+
+    // Today page.
+    QWidget *pnlTDLeft = nullptr, *pnlTDRight = nullptr, *pnlCity = nullptr;
+    QWidget *pnlTask = nullptr, *pnlMemo = nullptr, *pnlFeast = nullptr;
+    QLabel *lblDT = nullptr, *lblJR = nullptr, *lblBoot = nullptr, *lblBoot2 = nullptr;
+    QLabel *lblCity = nullptr, *lblTemp = nullptr;
+    QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr;
+    QLabel *img1 = nullptr, *img2 = nullptr, *img3 = nullptr;
+    QLabel *lblWeaSite = nullptr, *lblWeaSet = nullptr;
+    QLabel *lblTaskInfo = nullptr, *lblMemo = nullptr, *Label2 = nullptr;
+    QLabel *lblDay[7] = {};
+    QMenu *popWea = nullptr;
+    QAction *nCopyDate = nullptr, *nCopyWea = nullptr, *nCopyAllWea = nullptr;
+    QPointer<QLabel> m_popWeaLine;
+    QString m_weaCity;
+    QString m_weaText; // today's weather, for the tray hint
+    QStringList m_todayMemo;
+
+    // Tray.
+    QSystemTrayIcon *Tray = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    int m_trayBackground = 0;
+    QString m_trayText;
+    QPixmap m_trayPicture;
+    TFrmTrayClock *m_trayClock = nullptr;
+    int m_flashSteps = 0;
+};
+
+extern TFrmMain *FrmMain;

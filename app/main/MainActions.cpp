@@ -1,0 +1,314 @@
+// The main window's actions: page changes, chime pause, mute mode, styles and fonts,
+// the copy menu of the today page and the task-list files.
+#include "app/main/Main.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBox>
+#include <QUrl>
+
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/UCfgMgr.h"
+#include "ui/UStyles.h"
+#include "platform/USystem.h"
+
+void TFrmMain::ShowMainWindow()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TFrmMain::OpenInfoPage(int item)
+{
+    SideBar->setCurrentIndex(0);
+    lstInfo->setCurrentRow(item);
+    pgcAll->setCurrentIndex(item);
+    ShowMainWindow();
+}
+
+void TFrmMain::pgcAllChange(int index)
+{
+    if (lstInfo->currentRow() != index)
+        lstInfo->setCurrentRow(index);
+    switch (index) {
+    case 1:
+        if (Tasks.RefreshPage)
+            Tasks.RefreshPage();
+        break;
+    case 3:
+        lblRight->setText("双击日期添加备注，备注窗口可以拉大拉小");
+        ShowMainWindow();
+        break;
+    case 4:
+        ShowMainWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmMain::PauseRepExecute()
+{
+    const bool paused = Action("PauseRep")->isChecked();
+    QAction *btn = Action("btnPause");
+    btn->setText(paused ? "继续" : "暂停");
+    const int image = paused ? 5 : 6;
+    if (image < ImgLstTB.size())
+        btn->setIcon(QIcon(ImgLstTB[image]));
+    m_trayBackground = paused ? 1 : 0;
+    UpdateTrayIcon();
+    CfgMgr->WriteBool("General", "Pause", paused);
+    CfgMgr->SaveConfig();
+}
+
+void TFrmMain::actMuteExecute()
+{
+    CfgMgr->WriteBool("General", "MuteMode", Action("actMute")->isChecked());
+    CfgMgr->SaveConfig();
+}
+
+void TFrmMain::ApplyStyle(int style)
+{
+    if (const TStyleScheme *s = StyleScheme(style)) {
+        m_scheme = style;
+        setStyleSheet(MainStyleSheet(*s));
+        if (PopupMenu1)
+            PopupMenu1->setStyleSheet(MainStyleSheet(*s));
+        popWea->setStyleSheet(MainStyleSheet(*s));
+        for (auto it = m_captionPictures.cbegin(); it != m_captionPictures.cend(); ++it)
+            if (!m_captionHover.value(it.key()) && !it.key()->icon().isNull())
+                it.key()->setIcon(CaptionPicture(it.value(), false));
+    }
+    // Every value recolours pages and frame, with the scheme in force.
+    const TStyleScheme *s = StyleScheme(m_scheme);
+    ColorPages(pgcAll, s->color, s->colorTo);
+    QPalette pal = frame->palette();
+    pal.setColor(QPalette::Window, s->border);
+    frame->setPalette(pal);
+    frame->setProperty("frameColor", s->color);
+    for (QWidget *rule : findChildren<QWidget *>("headingRule")) {
+        QPalette rp = rule->palette();
+        rp.setColor(QPalette::Window, s->colorTo.darker(115));
+        rule->setPalette(rp);
+    }
+}
+
+void TFrmMain::ColorPages(QTabWidget *pages, const QColor &color, const QColor &colorTo)
+{
+    if (!pages)
+        return;
+    pages->setProperty("Color", color);
+    pages->setProperty("ColorTo", colorTo);
+    const QBrush fill = PanelBrush(color, colorTo);
+    for (int i = 0; i < pages->count(); ++i) {
+        QWidget *w = pages->widget(i);
+        QPalette pal = w->palette();
+        pal.setBrush(QPalette::Window, fill);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+        w->setProperty("Color", color);
+        w->setProperty("ColorTo", colorTo);
+    }
+    QPalette tp = pages->tabBar()->palette();
+    tp.setColor(QPalette::Window, color);
+    tp.setColor(QPalette::Button, colorTo);
+    pages->tabBar()->setPalette(tp);
+}
+
+void TFrmMain::SetTabsVisible(QTabWidget *pages, bool visible)
+{
+    if (pages)
+        pages->tabBar()->setVisible(visible);
+}
+
+void TFrmMain::ApplyUIFont(const TFontSpec &fontText)
+{
+    UIFont = FontOfSpec(fontText);
+    setFont(UIFont);
+    AdvToolBar4->setFont(UIFont);
+    AdvToolBar1->setFont(UIFont);
+    SideBar->setFont(UIFont);
+    lstInfo->setFont(UIFont);
+    lstTools->setFont(UIFont);
+    lblLeft->setFont(UIFont);
+    lblRight->setFont(UIFont);
+    if (PopupMenu1)
+        PopupMenu1->setFont(UIFont);
+    popWea->setFont(UIFont);
+    for (QLabel *l : {lblWeaSite, lblWeaSet, lblTaskInfo, Label2}) {
+        QFont f = l->font();
+        f.setFamilies(UIFont.families());
+        l->setFont(f);
+    }
+    for (QLabel *l : lblDay) {
+        QFont f = l->font();
+        f.setFamilies(UIFont.families());
+        l->setFont(f);
+    }
+}
+
+void TFrmMain::PreparePopWea(QWidget *on)
+{
+    QLabel *line = nullptr;
+    for (QLabel *l : {lbl1, lbl2, lbl3})
+        if (on == l)
+            line = l;
+    m_popWeaLine = line;
+    nCopyWea->setVisible(line && !line->text().isEmpty());
+    nCopyAllWea->setVisible(!lbl1->text().isEmpty() || !lbl2->text().isEmpty() || !lbl3->text().isEmpty());
+}
+
+// Line breaks in the clipboard are the desktop's own ("\n").
+void TFrmMain::nCopyDateClick()
+{
+    QGuiApplication::clipboard()->setText(lblDT->text() + "\n" + lblJR->text());
+}
+
+void TFrmMain::nCopyWeaClick()
+{
+    if (m_popWeaLine)
+        QGuiApplication::clipboard()->setText(m_popWeaLine->text());
+}
+
+void TFrmMain::nCopyAllWeaClick()
+{
+    QGuiApplication::clipboard()->setText(lbl1->text() + "\n" + lbl2->text() + "\n" + lbl3->text());
+}
+
+void TFrmMain::actExportExecute(bool selectedOnly)
+{
+    if (!Tasks.Export)
+        return;
+    if (selectedOnly && (!Tasks.SelectedCount || Tasks.SelectedCount() == 0))
+        return;
+    QString file = QFileDialog::getSaveFileName(this, selectedOnly ? "导出选中任务" : "导出所有任务", QString(),
+                                                "任务列表文件 (*.tlf)");
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(".tlf", Qt::CaseInsensitive))
+        file += ".tlf";
+    QString error;
+    // An empty error means the task manager has told the user already.
+    if (!Tasks.Export(file, selectedOnly, &error) && !error.isEmpty()) {
+        WriteLog("导出任务列表出错!  " + error);
+        QMessageBox::critical(this, QString(), "导出任务列表出错!\r\n" + error);
+    }
+}
+
+void TFrmMain::actImportExecute()
+{
+    if (!Tasks.Import)
+        return;
+    const QString file = QFileDialog::getOpenFileName(this, "导入任务列表", QString(), "任务列表文件 (*.tlf)");
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!Tasks.Import(file, &error) && !error.isEmpty()) {
+        WriteLog("导入任务列表出错!  " + error);
+        QMessageBox::critical(this, QString(), "导入任务列表出错!\r\n" + error);
+    }
+    if (Tasks.RefreshPage)
+        Tasks.RefreshPage();
+    UpdateTaskActions();
+}
+
+void TFrmMain::actOpenExecute()
+{
+    if (!Tasks.Open)
+        return;
+    const QString file = QFileDialog::getOpenFileName(this, "打开任务列表", QString(), "任务列表文件 (*.tlf)");
+    if (file.isEmpty())
+        return;
+    if (QMessageBox::warning(this, "打开任务列表", "打开任务列表将会导致当前任务丢失，确认要打开吗？",
+                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    QString error;
+    if (!Tasks.Open(file, &error) && !error.isEmpty()) {
+        WriteLog("打开任务列表出错!  " + error);
+        QMessageBox::critical(this, QString(), "打开任务列表出错!\r\n" + error);
+    }
+    if (Tasks.RefreshPage)
+        Tasks.RefreshPage();
+    UpdateTaskActions();
+}
+
+void TFrmMain::actHelpExecute()
+{
+    for (const char *name : {"Help.html", "Help/index.html", "Help.chm"}) {
+        const QString path = ResPath + name;
+        if (QFile::exists(path)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            return;
+        }
+    }
+    QMessageBox::information(this, "帮助", "找不到帮助文件：" + ResPath + "Help.html");
+}
+
+void TFrmMain::RunUpdater(bool silent)
+{
+    if (!IsOnline())
+        return;
+    const QString updater = ResPath + "Update";
+    if (!QFile::exists(updater)) {
+        if (!silent)
+            QMessageBox::information(this, "检查更新", "找不到更新程序：" + updater);
+        return;
+    }
+    QProcess::startDetached(updater, silent ? QStringList{"Silent"} : QStringList{}, ResPath);
+}
+
+void TFrmMain::RunDesktopTool(const QStringList &candidates, const QString &what)
+{
+    for (const QString &cmd : candidates) {
+        QStringList args = QProcess::splitCommand(cmd);
+        const QString exe = QStandardPaths::findExecutable(args.takeFirst());
+        if (!exe.isEmpty()) {
+            QProcess::startDetached(exe, args);
+            return;
+        }
+    }
+    QMessageBox::information(this, "Horalune", "本机没有安装" + what + "程序");
+}
+
+void TFrmMain::OpenWeatherSite()
+{
+    TIniFile codes;
+    codes.Load(ResPath + "Weather.dll");
+    const QString city = CfgMgr->ReadString("Weather", "City", "北京");
+    const QString base = codes.Value("Base", city, "54511");
+    const QString zgtq = codes.Value("ZGTQ", city, "101010100");
+    QString url;
+    switch (CfgMgr->ReadInteger("Weather", "Server", 0)) {
+    case 1:
+        url = CfgMgr->ReadString("Weather", "Site1", "https://www.weatheronline.cn/");
+        break;
+    case 2:
+        url = CfgMgr->ReadString("Weather", "Site2", "http://www.weather.com.cn") + "/html/weather/" + zgtq +
+              ".shtml";
+        break;
+    default:
+        url = CfgMgr->ReadString("Weather", "Site0", "http://www.nmc.cn") + "/search_result.php?keys=" + base;
+        break;
+    }
+    QDesktopServices::openUrl(QUrl(url));
+}

@@ -1,0 +1,82 @@
+// The transparent reminder window ("透明"): a picture window with per-pixel alpha and a
+// borderless back window laid exactly over it that holds the texts and buttons.
+#pragma once
+
+#include "desk/UGDIForm.h"
+#include "app/reminders/URmdCycle.h"
+
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class TFrmAlertShow;
+
+class TfrmAlertBack : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmAlertBack(TFrmAlertShow *front);
+
+    bool Overdue = false;
+    QString DueText;
+
+    QLabel *lblHead = nullptr, *lblTitle = nullptr, *lblContent = nullptr, *lblDue = nullptr, *lblAgo = nullptr;
+    QCheckBox *chkSnooze = nullptr;
+    QSpinBox *edtSnooze = nullptr;
+    QPushButton *btnClose = nullptr, *btnStop = nullptr;
+    QToolButton *imgClose = nullptr;
+
+signals:
+    void closeKeepSnooze();
+    void stopReminding();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TFrmAlertShow *m_front;
+};
+
+class TFrmAlertShow : public TGDIForm, public IReminderView
+{
+    Q_OBJECT
+public:
+    TFrmAlertShow(std::unique_ptr<TTaskItem> copy, bool overdue, const QString &dueText, QWidget *parent = nullptr);
+    ~TFrmAlertShow() override;
+
+    TReminderCycle *Cycle() const { return m_cycle; }
+    TfrmAlertBack *Back() const { return m_back; }
+
+    // IReminderView
+    QWidget *Window() override { return this; }
+    void ShowTexts(const TReminderTexts &texts) override;
+    bool SnoozeTicked() const override;
+    int SnoozeBoxSeconds() const override;
+    void SetSnoozeControls(bool on, int seconds) override;
+    int TaskbarHeight() const override { return 30; }
+    void MoveTo(const QPoint &topLeft) override;
+    void HideAll() override;
+    void AfterShow() override;
+    void DestroyWindow() override;
+
+    // The picture "Skins/Reminds/Blue.png" beside the program, else our own drawing.
+    static QImage BackPicture();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    TReminderCycle *m_cycle = nullptr;
+    QPointer<TfrmAlertBack> m_back;
+    bool m_destroying = false;
+};

@@ -1,0 +1,19 @@
+// Wiring of the reminders that ring: reminder windows for due tasks, mute mode, the
+// quick reminders and "报时" of the main window, and the time chime on its tick.
+#pragma once
+
+#include "tasks/TaskItem.h"
+
+#include <QString>
+#include <memory>
+
+class TFrmMain;
+class TTaskMgr;
+class TChime;
+
+// Connects everything; call once both exist.
+void InstallReminders(TFrmMain *main, TTaskMgr *mgr);
+// Opens the reminder window of a task copy (the runner and the task page's "测试").
+void ShowReminderWindow(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue);
+// The program's chime, once installed.
+TChime *Chime();

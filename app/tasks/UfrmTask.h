@@ -1,0 +1,102 @@
+// The task page: the view tree (all, recently run, by time, by type, by category, recycle
+// bin), the task list, the search bar and the commands of its tool bar and menu.
+#pragma once
+
+#include <QWidget>
+
+#include "tasks/TaskInterfaces.h"
+#include "controls/myListView.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFrmMain;
+
+// The task list: the rows the task manager keeps in step with its records.
+class TTaskListView : public TmyListView, public ITaskView
+{
+    Q_OBJECT
+public:
+    explicit TTaskListView(QWidget *parent = nullptr);
+    int RowCount() const override { return topLevelItemCount(); }
+    QString SubItem(int row, int index) const override;
+    int AddRow() override;
+    void SetRow(int row, const QString &caption, const QStringList &subItems, int image) override;
+    void DeleteRow(int row) override;
+    void Clear() override { clear(); }
+    QList<int> SelectedRows() const override { return SelectedRowIndexes(); }
+    bool Confirm(const QString &text, const QString &title) override;
+    // Applies the appearance settings: row height, grid lines, alternate row colour.
+    void ApplyAppearance();
+};
+
+class TfrmTask : public QWidget
+{
+    Q_OBJECT
+public:
+    // View numbers of the tree's nodes.
+    enum : int { vAll = 0, vOverdue = 1, vFuture = 2, vToday = 3, vTomorrow = 4, vAfterTomorrow = 5,
+                 vReminders = 6, vOthers = 7, vRecent = 8, vBin = 9, vByCategory = 10, vCategory = 11 };
+
+    explicit TfrmTask(QWidget *parent = nullptr);
+    ~TfrmTask() override;
+
+    // Rebuilds the view tree (after the categories changed), keeping the selected view.
+    void BuildViewTree();
+    // Shows the view of that tree node (number and caption).
+    void ShowView(int number, const QString &caption = {});
+    int CurrentView() const { return m_view; }
+    void RefreshView() { ShowView(m_view, m_viewCaption); }
+    // "当前 n 个任务, r 个提醒, o 个其它任务" and the today link.
+    void ShowTaskCounts();
+    QString CountsText() const;
+    // All tasks, the rows whose next run is today selected.
+    void ShowTodayTasks();
+    // Selects the rows matching the search text; the number selected.
+    int Search(const QString &text);
+
+    // Commands.
+    void btnAddClick();
+    void btnEditClick();
+    void btnCopyClick();
+    void btnDelClick();
+    void btnRestoreClick();
+    void btnClearClick();
+    void btnStartClick();
+    void btnStopClick();
+    void btnTestClick();
+    void btnFindClick();
+    void SetCategoryClick();
+
+    TTaskListView *LvShow = nullptr;
+    QTreeWidget *tvTaskCatTime = nullptr;
+    QToolBar *tbTask = nullptr;
+    QLineEdit *edtFilter = nullptr;
+    QWidget *pnlFilter = nullptr;
+    QLabel *lblCounts = nullptr;
+    QMenu *popTask = nullptr;
+    QAction *Act(const QString &name) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildToolBar();
+    void BuildMenu();
+    void UpdateTestCaption(int row);
+    QList<QString> SelectedIds() const;
+    void RefreshDeskDay();
+
+    int m_view = vAll;
+    QString m_viewCaption;
+    QHash<QString, QAction *> m_acts;
+};
+
+extern TfrmTask *FrmTask;
+
+// The task page inside the main window's task sheet; sets the page hooks of the window.
+QWidget *CreateTaskPage(TFrmMain *main, QWidget *sheet);

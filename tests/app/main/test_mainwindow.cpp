@@ -1,0 +1,406 @@
+// The main window's today page, styles, chime pause, copy menu and tray, offscreen.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+#include "core/Globals.h"
+#include "app/main/Main.h"
+#include "core/UCfgMgr.h"
+#include "core/UCommon.h"
+#include "calendar/UDateMgr.h"
+#include "core/UFormatDT.h"
+#include "app/main/UFrmTrayClock.h"
+#include "ui/UStyles.h"
+
+namespace {
+QStringList visibleCaptions(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator() && a->isVisible())
+            out << a->text();
+    return out;
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QLabel *label(TFrmMain &frm, const char *name) { return frm.findChild<QLabel *>(name); }
+
+    void freshConfig(const QString &extra = {})
+    {
+        QFile f(m_dir.filePath("Config.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[General]\r\nTrayHintOnStart=0\r\nAutoRun=0\r\nChkUpdate=0\r\nConfExit=0\r\n"
+                "[Weather]\r\nisClosed=-1\r\n" +
+                ToGbk(extra));
+        f.close();
+        delete CfgMgr;
+        CfgMgr = new TCfgMgr();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
+        qputenv("HORALUNE_REGISTRY", m_dir.filePath("registry.ini").toLocal8Bit());
+        InitPaths(m_dir.path());
+        QDir().mkpath(m_dir.filePath("Data"));
+        freshConfig();
+    }
+
+    void init() { freshConfig(); }
+
+    void dateAndFestivalLines_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("dateLine");
+        QTest::addColumn<QString>("feastLine");
+        // Labour Day and a plain Tuesday of the same spring.
+        QTest::newRow("festival") << QDate(2024, 5, 1) << "2024年5月1日 星期三  农历 三月廿三"
+                                  << "节日：劳动节";
+        QTest::newRow("plain day") << QDate(2024, 5, 7) << "2024年5月7日 星期二  农历 三月廿九" << "节日：无";
+    }
+
+    void dateAndFestivalLines()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, dateLine);
+        QFETCH(QString, feastLine);
+        TFrmMain frm(false);
+        frm.ShowDateLine(date);
+        QCOMPARE(label(frm, "lblDT")->text(), dateLine);
+        QCOMPARE(label(frm, "lblJR")->text(), feastLine);
+    }
+
+    void todayMemo_data()
+    {
+        QTest::addColumn<QStringList>("memos");
+        QTest::addColumn<QString>("shown");
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        const QString other = QDate::currentDate().addDays(1).toString("yyyy-MM-dd");
+        QTest::newRow("none") << QStringList{other + "=" + MemoToHex({"明天的事"})} << "无备忘信息";
+        QTest::newRow("one") << QStringList{today + "=" + MemoToHex({"第一行", "第二行"})} << "第一行\n第二行";
+        QTest::newRow("two, the later wins")
+            << QStringList{today + "=" + MemoToHex({"早"}), other + "=" + MemoToHex({"别的"}),
+                           today + "=" + MemoToHex({"晚"})}
+            << "晚";
+    }
+
+    void todayMemo()
+    {
+        QFETCH(QStringList, memos);
+        QFETCH(QString, shown);
+        TFrmMain frm(false);
+        MemoList = memos;
+        frm.ShowTodayMemo();
+        QCOMPARE(label(frm, "lblMemo")->text(), shown);
+    }
+
+    void memosAreReadFromTheStore()
+    {
+        QVERIFY(SaveMemo(MemoPath, QDate::currentDate(), "取快递"));
+        TFrmMain frm(false);
+        frm.LoadMemos();
+        frm.ShowTodayMemo();
+        QCOMPARE(label(frm, "lblMemo")->text(), QString("取快递"));
+        QFile::remove(MemoPath);
+    }
+
+    void trayHintLines_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QStringList>("expected"); // "*" matches any text
+        // A plain day: five lines; a festival day adds the festival line.
+        QTest::newRow("plain day") << QDateTime(QDate(2026, 3, 10), QTime(9, 5))
+                                   << QStringList{"当前时间： 09:05", "", "2026年3月10日 星期二 农历 正月廿二", "", "*"};
+        QTest::newRow("national day") << QDateTime(QDate(2026, 10, 1), QTime(21, 40))
+                                      << QStringList{"当前时间： 21:40", "", "*", "", "*国庆节*", "", "*"};
+    }
+    void trayHintLines()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(QStringList, expected);
+        TFrmMain frm(false);
+        label(frm, "lblCity")->clear();
+        label(frm, "lblTemp")->clear();
+        const QString hint = frm.BuildTrayHint(when);
+        QVERIFY(hint.endsWith("\r\n"));
+        const QStringList lines = hint.chopped(2).split("\r\n");
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            QStringList parts = expected[i].split('*');
+            for (QString &part : parts)
+                part = QRegularExpression::escape(part);
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(parts.join(".*")));
+            QVERIFY2(pattern.match(lines[i]).hasMatch(), qPrintable(lines[i]));
+        }
+        QVERIFY(lines.last().startsWith("已开机："));
+    }
+
+    void trayHintShowsWeatherWhenKnown()
+    {
+        TFrmMain frm(false);
+        label(frm, "lblCity")->setText("北京");
+        label(frm, "lblTemp")->setText("5℃");
+        QVERIFY(frm.BuildTrayHint().contains("\r\n\r\n北京  5℃\r\n"));
+    }
+
+    void trayMenuFollowsTheKeysAndTheModules()
+    {
+        freshConfig("[Moudle]\r\nTask=0\r\nCal=0\r\n[TrayMenu]\r\n任务=-1\r\n新提醒=-1\r\n关于=0\r\n");
+        TFrmMain frm(false);
+        frm.PrepareTrayMenu();
+        const QStringList shown = visibleCaptions(frm.TrayMenu());
+        for (const char *hidden : {"任务", "快速提醒", "新提醒", "日历", "新备忘", "关于"})
+            QVERIFY2(!shown.contains(QString::fromUtf8(hidden)), hidden);
+        for (const char *kept : {"今日", "待办", "新待办", "新便签", "桌面窗口", "暂停报时", "退出"})
+            QVERIFY2(shown.contains(QString::fromUtf8(kept)), kept);
+    }
+
+    void trayMenuHasEveryItemInOrder()
+    {
+        TFrmMain frm(false);
+        frm.PrepareTrayMenu();
+        const QStringList expected = {"今日",   "任务",     "待办",     "日历",     "桌面窗口", "快速提醒",
+                                      "新提醒", "新待办",   "新便签",   "新备忘",   "任务管理器", "系统时间",
+                                      "定时关机", "挡屏休息", "报时",     "暂停报时", "暂停热键", "静音模式",
+                                      "选项",   "定制此菜单", "关于",   "退出"};
+        QCOMPARE(visibleCaptions(frm.TrayMenu()), expected);
+    }
+
+    void chimePauseFlipsButtonStatusTrayAndSurvivesARestart()
+    {
+        {
+            TFrmMain frm(false);
+            QCOMPARE(frm.Action("btnPause")->text(), QString("暂停"));
+            QCOMPARE(frm.TrayBackground(), 0);
+            const QImage running = frm.TrayPicture().toImage();
+            frm.Action("btnPause")->trigger();
+            QVERIFY(frm.Action("PauseRep")->isChecked());
+            QCOMPARE(frm.Action("btnPause")->text(), QString("继续"));
+            QCOMPARE(frm.TrayBackground(), 1);
+            QVERIFY(frm.TrayPicture().toImage() != running);
+            frm.RefreshStatus();
+            QCOMPARE(label(frm, "lblRight")->text(), QString("报时已暂停，点击继续按钮可以启用报时"));
+        }
+        // A new start reads the stored state from the file.
+        delete CfgMgr;
+        CfgMgr = new TCfgMgr();
+        TFrmMain again(false);
+        QVERIFY(again.Action("PauseRep")->isChecked());
+        QCOMPARE(again.Action("btnPause")->text(), QString("继续"));
+        QCOMPARE(again.TrayBackground(), 1);
+        again.Action("PauseRep")->trigger();
+        again.RefreshStatus();
+        QCOMPARE(label(again, "lblRight")->text(), QString("报时启用中，点击暂停按钮可以暂停报时"));
+        QCOMPARE(CfgMgr->ReadBool("General", "Pause", true), false);
+    }
+
+    void trayIconBlinksAndComesBack()
+    {
+        TFrmMain frm(false);
+        auto *tray = frm.findChild<QSystemTrayIcon *>("Tray");
+        QVERIFY(tray);
+        auto centreAlpha = [tray] { return tray->icon().pixmap(24, 24).toImage().pixelColor(12, 12).alpha(); };
+        QVERIFY(centreAlpha() > 0);
+        frm.FlashTrayIcon(2);
+        frm.FlashTrayIcon(1); // a second blink while one runs does not start another timer
+        QVERIFY(frm.TrayFlashing());
+        QTRY_COMPARE(centreAlpha(), 0);
+        QTRY_VERIFY(!frm.TrayFlashing());
+        QVERIFY(centreAlpha() > 0);
+        QCOMPARE(tray->icon().pixmap(24, 24).toImage(), QIcon(frm.TrayPicture()).pixmap(24, 24).toImage());
+    }
+
+    void copyMenuVisibility()
+    {
+        TFrmMain frm(false);
+        QLabel *l1 = label(frm, "lbl1"), *l2 = label(frm, "lbl2"), *l3 = label(frm, "lbl3");
+        QMenu *menu = frm.WeaMenu();
+        QAction *copyWea = nullptr, *copyAll = nullptr, *copyDate = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->objectName() == "nCopyWea")
+                copyWea = a;
+            if (a->objectName() == "nCopyAllWea")
+                copyAll = a;
+            if (a->objectName() == "nCopyDate")
+                copyDate = a;
+        }
+        QVERIFY(copyWea && copyAll && copyDate);
+
+        l1->clear();
+        l2->clear();
+        l3->clear();
+        frm.PreparePopWea(l1);
+        QVERIFY(!copyWea->isVisible());
+        QVERIFY(!copyAll->isVisible());
+        QVERIFY(copyDate->isVisible());
+
+        l2->setText("12月13日  温度：1℃  天气：晴  北风");
+        frm.PreparePopWea(l1); // an empty line
+        QVERIFY(!copyWea->isVisible());
+        QVERIFY(copyAll->isVisible());
+        frm.PreparePopWea(l2);
+        QVERIFY(copyWea->isVisible());
+        frm.PreparePopWea(label(frm, "lblDT")); // outside the three lines
+        QVERIFY(!copyWea->isVisible());
+        QVERIFY(copyAll->isVisible());
+    }
+
+    void styleTable()
+    {
+        QCOMPARE(StyleScheme(0)->name, QString("Office2003 蓝色"));
+        QCOMPARE(StyleScheme(4)->name, QString("Office2007 蓝色"));
+        QCOMPARE(StyleScheme(5)->name, QString("Office2007 黑色"));
+        QCOMPARE(StyleScheme(7)->name, QString("白色"));
+        QCOMPARE(StyleScheme(8)->name, QString("经典"));
+        QVERIFY(!StyleScheme(9));
+        QVERIFY(!StyleScheme(-1));
+
+        TFrmMain frm(false);
+        auto *pages = frm.findChild<QTabWidget *>("pgcAll");
+        frm.ApplyStyle(5);
+        QCOMPARE(frm.CurrentScheme(), 5);
+        const QString sheet5 = frm.styleSheet();
+        // Recolour the pages by hand: a value above 8 keeps the scheme but colours again.
+        TFrmMain::ColorPages(pages, Qt::red, Qt::green);
+        frm.ApplyStyle(9);
+        QCOMPARE(frm.CurrentScheme(), 5);
+        QCOMPARE(frm.styleSheet(), sheet5);
+        QCOMPARE(pages->property("Color").value<QColor>(), StyleScheme(5)->color);
+        QCOMPARE(pages->widget(4)->property("ColorTo").value<QColor>(), StyleScheme(5)->colorTo);
+        frm.ApplyStyle(0);
+        QVERIFY(frm.styleSheet() != sheet5);
+        QCOMPARE(pages->widget(0)->property("Color").value<QColor>(), StyleScheme(0)->color);
+    }
+
+    void tabsAreHidden()
+    {
+        TFrmMain frm(false);
+        auto *pages = frm.findChild<QTabWidget *>("pgcAll");
+        QCOMPARE(pages->count(), 5);
+        QVERIFY(pages->tabBar()->isHidden());
+        TFrmMain::SetTabsVisible(pages, true);
+        QVERIFY(!pages->tabBar()->isHidden());
+    }
+
+    void laterModulesActionsAreDisabledNotSilent()
+    {
+        TFrmMain frm(false);
+        for (const char *name : {"actOpt", "actAbout", "actFeast", "btnOpt"})
+            QVERIFY2(!frm.Action(name)->isEnabled(), name);
+        // The task editor is installed with the window: a new reminder can be made.
+        for (const char *name : {"actNewAlert", "btnNewAlert"})
+            QVERIFY2(frm.Action(name)->isEnabled(), name);
+        // Without the task manager's hooks the task-list files cannot be touched.
+        for (const char *name : {"actOpen", "actImport", "actExportAll", "actExportSel"})
+            QVERIFY2(!frm.Action(name)->isEnabled(), name);
+        for (const char *name : {"actExit", "PauseRep", "actMute", "WeaFresh", "actToday"})
+            QVERIFY2(frm.Action(name)->isEnabled(), name);
+    }
+
+    void moduleSwitchesHideTheirControls()
+    {
+        freshConfig("[Moudle]\r\nTask=0\r\nCal=0\r\n");
+        TFrmMain frm(false);
+        QCoreApplication::processEvents(); // the deferred start-up steps
+        QVERIFY(!frm.Action("actNewAlert")->isVisible());
+        QVERIFY(!frm.Action("btnNewAlert")->isVisible());
+        QVERIFY(label(frm, "lblTaskInfo")->isHidden());
+        QVERIFY(frm.findChild<QWidget *>("pnlFeast")->isHidden());
+        QVERIFY(frm.findChild<QWidget *>("pnlMemo")->isHidden());
+        QVERIFY(!frm.Action("actNewEvent")->isVisible());
+    }
+
+    void windowBoundsSurviveARestart()
+    {
+        {
+            TFrmMain frm(false);
+            frm.setGeometry(150, 130, 700, 480);
+            frm.SaveWindowState();
+            QVERIFY(CfgMgr->SaveConfig());
+        }
+        delete CfgMgr;
+        CfgMgr = new TCfgMgr();
+        TFrmMain again(false);
+        QCOMPARE(again.geometry(), QRect(150, 130, 700, 480));
+        QCOMPARE(CfgMgr->ReadInteger("General", "MainFrameStat", -1), 0);
+    }
+
+    void closeWithMinOnXHidesInsteadOfExiting()
+    {
+        CfgMgr->WriteBool("General", "MinOnX", true);
+        TFrmMain frm(false);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        frm.close();
+        QVERIFY(frm.isHidden());
+    }
+
+    void trayClockPlaceholders()
+    {
+        const QDateTime at(QDate(2024, 3, 5), QTime(9, 7, 30));
+        TMemFigures mem;
+        mem.total = quint64(8000) << 20;
+        mem.free = quint64(2000) << 20;
+        // "c" of "@c" is the processor load, not the date-time specifier.
+        QCOMPARE(TFrmTrayClock::FormatType0("hh:nn @c", at, 37, mem), QString("09:07 37"));
+        QCOMPARE(TFrmTrayClock::FormatType0("@C% @a @u @r% @P%", at, 5, mem), QString("5% 2000 6000 25% 75%"));
+        QCOMPARE(TFrmTrayClock::FormatType0("m月d日 dddd hh:nn:ss", at, 0, mem), QString("3月5日 星期二 09:07:30"));
+    }
+
+    void dateFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quoted") << "yyyy\"年\"m\"月\"d\"日\" dddd" << "2024年3月5日 星期二";
+        QTest::newRow("minutes after hours") << "h:mm" << "9:07";
+        QTest::newRow("padded") << "yy/mm/dd hh:nn:ss" << "24-03-05 09:07:30";
+        QTest::newRow("short weekday, month name") << "ddd mmmm" << "周二 三月";
+        QTest::newRow("c") << "c" << "2024-03-05 09:07:30";
+    }
+
+    void dateFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(FormatDateTime(format, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30))), text);
+    }
+
+    void weatherPanelWithoutResults()
+    {
+        TFrmMain frm(false);
+        frm.ShowWeather();
+        QCOMPARE(label(frm, "lbl1")->text(), QString("暂无实况"));
+        QCOMPARE(label(frm, "lbl2")->text(), QString());
+        QCOMPARE(label(frm, "lbl3")->text(), QString());
+    }
+
+    void weatherPanelReadsTempDat()
+    {
+        QFile f(AppPath + "Temp.dat");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ToGbk("[北京]\r\nTmp=暂无实况℃\r\nWea1=晴\r\nTmp1=-3℃~8℃\r\nWind1=北风3级\r\nWea2=多云\r\n"));
+        f.close();
+        TFrmMain frm(false);
+        frm.ShowWeather();
+        const QString d1 = FormatDateTime("m月d日", QDateTime::currentDateTime());
+        QCOMPARE(label(frm, "lbl1")->text(), d1 + "  温度：-3℃~8℃  天气：晴  北风3级");
+        QVERIFY(label(frm, "lbl2")->text().endsWith("天气：多云  "));
+        QCOMPARE(label(frm, "lblTemp")->text(), QString("暂无实况"));
+        QFile::remove(AppPath + "Temp.dat");
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,0 +1,417 @@
+// The task editor driven as a user drives it, offscreen: the records it writes for a
+// reminder, a lunar monthly task, a weekly task, a confirmed shutdown and a mail task;
+// editing in place; the checks and their messages; old stored values shown.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include "tests/support/TaskUiRig.h"
+#include "app/tasks/edit/UTaskEdit.h"
+#include "app/tasks/UfrmTask.h"
+
+class TstTaskEdit : public QObject
+{
+    Q_OBJECT
+    TTaskUiRig m_rig;
+
+    template <class T> T *W(TFrmTaskEdit &dlg, const char *name)
+    {
+        T *w = dlg.findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void type(TFrmTaskEdit &dlg, const char *name, const QString &text)
+    {
+        QLineEdit *e = W<QLineEdit>(dlg, name);
+        e->clear();
+        TypeText(e, text);
+    }
+    void pickAction(TFrmTaskEdit &dlg, const QString &caption)
+    {
+        const auto found = dlg.tvTask->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY(!found.isEmpty());
+        dlg.tvTask->scrollToItem(found.last());
+        const QRect r = dlg.tvTask->visualItemRect(found.last());
+        QTest::mouseClick(dlg.tvTask->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(dlg.tvTask->currentItem(), found.last());
+    }
+    void pickSchedule(TFrmTaskEdit &dlg, int kind)
+    {
+        QTest::mouseClick(dlg.rbSch[kind], Qt::LeftButton, {}, QPoint(5, dlg.rbSch[kind]->height() / 2));
+        QCOMPARE(dlg.pgcSch->currentIndex(), kind);
+    }
+    // Presses "确定"; the ID of the task that came of it, or empty.
+    QString pressOK(TFrmTaskEdit &dlg, QString *error = nullptr)
+    {
+        QString boxText;
+        const int before = int(TaskMgr->TaskList.size());
+        {
+            TBoxAnswer answer(QMessageBox::Ok, &boxText);
+            QTest::mouseClick(W<QPushButton>(dlg, "btnOK"), Qt::LeftButton);
+        }
+        if (error)
+            *error = boxText;
+        if (!boxText.isEmpty() || (int(TaskMgr->TaskList.size()) == before && dlg.EditedId().isEmpty()))
+            return {};
+        return dlg.EditedId().isEmpty() ? TaskMgr->TaskList.back()->ID : dlg.EditedId();
+    }
+
+private slots:
+    void init()
+    {
+        m_rig.Start();
+        EditedRow = -1;
+    }
+
+    void startValues()
+    {
+        TFrmTaskEdit dlg;
+        QCOMPARE(dlg.tvTask->currentItem()->text(0), QString("提醒"));
+        QCOMPARE(dlg.pgcSch->currentIndex(), 0);
+        QCOMPARE(W<QSpinBox>(dlg, "edtMinute")->value(), 10);
+        QVERIFY(W<QRadioButton>(dlg, "rbNoEnd")->isChecked());
+        QCOMPARE(W<QDateEdit>(dlg, "dtEnd")->date(), m_rig.Clock.At.date().addDays(366));
+        QCOMPARE(W<QComboBox>(dlg, "cbRmdStyle")->currentText(), QString("经典"));
+        QCOMPARE(W<QComboBox>(dlg, "cbWPPos")->currentText(), QString("平铺"));
+        QVERIFY(W<QRadioButton>(dlg, "rbSndFile")->isChecked());
+        QCOMPARE(W<QSpinBox>(dlg, "edtCnt")->value(), 30);
+        QVERIFY(!W<QCheckBox>(dlg, "chkExecHint")->isEnabled());
+        // Every action of the tree has its page; groups show the empty one.
+        QCOMPARE(dlg.tvTask->topLevelItemCount(), 8);
+        pickAction(dlg, "控制计算机");
+        QCOMPARE(dlg.pgcTask->currentWidget()->objectName(), QString("tsEmpty"));
+        QCOMPARE(dlg.TaskType, -1);
+    }
+
+    void reminderRecord()
+    {
+        TFrmTaskEdit dlg;
+        type(dlg, "edtTitle", "开会");
+        TypeText(dlg.Memo1, "带上报告");
+        pickSchedule(dlg, 6);
+        dlg.dtSpec->setDate(QDate(2026, 3, 11));
+        dlg.tmSpec->setTime(QTime(9, 30));
+        const QString id = pressOK(dlg);
+        QVERIFY(!id.isEmpty());
+        const TTaskItem t = m_rig.Stored(id);
+        QCOMPARE(t.Name, QString("开会"));
+        QCOMPARE(t.P(TP::ActionGroup), QString("提醒"));
+        QCOMPARE(t.P(TP::ActionDetail), QString("无声音|打盹关"));
+        QCOMPARE(t.P(TP::ScheduleText), QString("指定时间"));
+        QCOMPARE(t.P(TP::LastRun), QString("未执行"));
+        QCOMPARE(t.P(TP::NextRun), QString("2026-03-11 09:30"));
+        QCOMPARE(t.P(TP::State), QString("开始"));
+        QCOMPARE(t.P(TP::ScheduleKind), QString("6"));
+        QCOMPARE(t.P(TP::SchedA), QString("2026-03-11"));
+        QCOMPARE(t.P(TP::SchedB), QString("09:30"));
+        QCOMPARE(HexToMemo(t.P(TP::ReminderText)), QStringList{"带上报告"});
+        QCOMPARE(t.P(TP::ActionCode), QString("0"));
+        QCOMPARE(t.P(TP::IDCopy), id);
+        QCOMPARE(t.P(TP::SnoozeSeconds), QString("60"));
+        QCOMPARE(t.P(TP::RepeatAmount), QString("10"));
+        QCOMPARE(t.P(TP::ActionName), QString("提醒"));
+        QCOMPARE(t.P(TP::WindowStart), QString("2026-03-10 10:00"));
+        QCOMPARE(t.P(TP::NoEnd), QString("-1"));
+        QCOMPARE(t.P(TP::SoundMode), QString("2"));
+        QCOMPARE(t.P(TP::ConfirmFirst), QString("0"));
+        QCOMPARE(t.P(TP::Category), QString("默认"));
+        QCOMPARE(t.P(TP::ScratchList), QString("-1"));
+        // The row on the task list follows.
+        TfrmTask page;
+        QCOMPARE(page.LvShow->RowCount(), 1);
+        QCOMPARE(page.LvShow->SubItem(0, 4), QString("2026-03-11 09:30"));
+    }
+
+    void lunarMonthlyRecord()
+    {
+        TFrmTaskEdit dlg;
+        pickAction(dlg, "报时");
+        pickSchedule(dlg, 4);
+        W<QComboBox>(dlg, "cbMonthDay")->setCurrentIndex(14);
+        W<QCheckBox>(dlg, "chkNL")->setChecked(true);
+        W<QTimeEdit>(dlg, "tmMonth")->setTime(QTime(8, 0));
+        const QString id = pressOK(dlg);
+        QVERIFY(!id.isEmpty());
+        const TTaskItem t = m_rig.Stored(id);
+        QCOMPARE(t.Name, QString("报时"));
+        QCOMPARE(t.P(TP::ActionGroup), QString("媒体控制"));
+        QCOMPARE(t.P(TP::ScheduleText), QString("每月 15 日 08:00"));
+        QCOMPARE(t.P(TP::Lunar), QString("-1"));
+        QCOMPARE(t.P(TP::SchedA), QString("15"));
+        // 2026-03-10 is the 22nd of the first lunar month; the 15th of the second is 2026-04-02.
+        QCOMPARE(t.P(TP::NextRun), QString("2026-04-02 08:00"));
+    }
+
+    void monthEndHint()
+    {
+        TFrmTaskEdit dlg;
+        dlg.show();
+        pickSchedule(dlg, 4);
+        auto *day = W<QComboBox>(dlg, "cbMonthDay");
+        day->setCurrentIndex(30);
+        QVERIFY(W<QLabel>(dlg, "lblMonthEnd")->isVisible());
+        QCOMPARE(W<QLabel>(dlg, "lblMonthEnd")->text(), QString("在没有该日的月份于月末执行"));
+        day->setCurrentIndex(27);
+        QVERIFY(!W<QLabel>(dlg, "lblMonthEnd")->isVisible());
+        pickSchedule(dlg, 5);
+        W<QComboBox>(dlg, "cbYearMonth")->setCurrentIndex(1);
+        W<QComboBox>(dlg, "cbYearDay")->setCurrentIndex(28);
+        QVERIFY(W<QLabel>(dlg, "lblYearEnd")->isVisible());
+        // Day 31 of a monthly task is accepted.
+        pickSchedule(dlg, 4);
+        day->setCurrentIndex(30);
+        type(dlg, "edtTitle", "月底结账");
+        QVERIFY(!pressOK(dlg).isEmpty());
+    }
+
+    void weeklyRecord()
+    {
+        TFrmTaskEdit dlg;
+        type(dlg, "edtTitle", "周会");
+        pickSchedule(dlg, 3);
+        for (const char *d : {"chkWeek1", "chkWeek3", "chkWeek5"})
+            QTest::mouseClick(W<QCheckBox>(dlg, d), Qt::LeftButton, {}, QPoint(5, 5));
+        W<QTimeEdit>(dlg, "tmWeek")->setTime(QTime(9, 0));
+        const QString id = pressOK(dlg);
+        QVERIFY(!id.isEmpty());
+        const TTaskItem t = m_rig.Stored(id);
+        QCOMPARE(t.P(TP::SchedA), QString("0|1|3|5"));
+        QCOMPARE(t.P(TP::ScheduleText), QString("每周 一,三,五 09:00"));
+        QCOMPARE(t.P(TP::NextRun), QString("2026-03-11 09:00"));
+    }
+
+    void shutdownWithConfirmation()
+    {
+        TFrmTaskEdit dlg;
+        pickAction(dlg, "关机");
+        QCOMPARE(dlg.pgcTask->currentWidget()->objectName(), QString("tsShutdown"));
+        QVERIFY(W<QCheckBox>(dlg, "chkExecHint")->isChecked());
+        QVERIFY(W<QCheckBox>(dlg, "chkExecHint")->isEnabled());
+        W<QSpinBox>(dlg, "edtCnt")->setValue(15);
+        QTest::mouseClick(W<QCheckBox>(dlg, "chkForceOff"), Qt::LeftButton, {}, QPoint(5, 5));
+        pickSchedule(dlg, 2);
+        W<QTimeEdit>(dlg, "tmDay")->setTime(QTime(23, 0));
+        const QString id = pressOK(dlg);
+        QVERIFY(!id.isEmpty());
+        const TTaskItem t = m_rig.Stored(id);
+        QCOMPARE(t.Name, QString("关机"));
+        QCOMPARE(t.P(TP::ActionGroup), QString("控制计算机"));
+        QCOMPARE(t.P(TP::ActionCode), QString("1"));
+        QCOMPARE(t.P(TP::ActionDetail), QString("强制"));
+        QCOMPARE(t.P(TP::ConfirmFirst), QString("-1"));
+        QCOMPARE(t.P(TP::ConfirmSeconds), QString("15"));
+        QCOMPARE(t.P(TP::ForceAction), QString("-1"));
+        QCOMPARE(t.P(TP::ScheduleText), QString("每 1 天 23:00"));
+        QCOMPARE(t.P(TP::NextRun), QString("2026-03-10 23:00"));
+    }
+
+    void mailPasswordGoesToKeyring()
+    {
+        QString id;
+        {
+            TFrmTaskEdit dlg;
+            pickAction(dlg, "发送邮件");
+            type(dlg, "edtHost", "smtp.example.org");
+            type(dlg, "edtUser", "li");
+            type(dlg, "edtPass", "s3cret;pw");
+            type(dlg, "edtFromAddr", "li@example.org");
+            type(dlg, "edtToAddr", "wang@example.org");
+            type(dlg, "edtSubject", "周报");
+            TypeText(W<QPlainTextEdit>(dlg, "mMail"), "本周完成");
+            pickSchedule(dlg, 1);
+            id = pressOK(dlg);
+        }
+        QVERIFY(!id.isEmpty());
+        const QString text = m_rig.StoredText(id);
+        QVERIFY(!text.contains("s3cret"));
+        const TTaskItem t = m_rig.Stored(id);
+        QCOMPARE(t.P(TP::MailHost), QString("smtp.example.org"));
+        QCOMPARE(t.P(TP::MailPort), QString("25"));
+        QCOMPARE(t.P(TP::MailFromName), QString("Velmora"));
+        QCOMPARE(t.P(TP::MailPassword), QString());
+        QCOMPARE(HexToMemo(t.P(TP::MailBody)), QStringList{"本周完成"});
+        QCOMPARE(m_rig.Secrets.Values.value(id + "/MailPassword"), QString("s3cret;pw"));
+        // Opened again, the box shows the password from the keyring; clearing it removes it
+        // (and the check then asks for one).
+        TfrmTask page;
+        TFrmTaskEdit dlg;
+        EditedRow = 0;
+        dlg.LoadFromTask(0);
+        QCOMPARE(W<QLineEdit>(dlg, "edtPass")->text(), QString("s3cret;pw"));
+        type(dlg, "edtPass", "");
+        QString error;
+        QVERIFY(pressOK(dlg, &error).isEmpty());
+        QCOMPARE(error, QString("发送服务器密码不能为空"));
+    }
+
+    void editKeepsIdAndReactivates()
+    {
+        TfrmTask page;
+        QString id;
+        {
+            TFrmTaskEdit dlg;
+            type(dlg, "edtTitle", "喝水");
+            id = pressOK(dlg);
+        }
+        TaskMgr->StopTask(id);
+        QCOMPARE(m_rig.Stored(id).P(TP::State), QString("停止"));
+        m_rig.Clock.At = m_rig.Clock.At.addSecs(3600);
+        EditedRow = 0;
+        TFrmTaskEdit dlg;
+        dlg.LoadFromTask(0);
+        QCOMPARE(W<QLineEdit>(dlg, "edtTitle")->text(), QString("喝水"));
+        type(dlg, "edtTitle", "多喝水");
+        QCOMPARE(pressOK(dlg), id);
+        QCOMPARE(TaskMgr->TaskList.size(), size_t(1));
+        const TTaskItem t = m_rig.Stored(id);
+        QCOMPARE(t.Name, QString("多喝水"));
+        QCOMPARE(t.P(TP::State), QString("开始"));
+        // Computed afresh from the present time.
+        QCOMPARE(t.P(TP::NextRun), QString("2026-03-10 11:10"));
+        QCOMPARE(page.LvShow->RowCount(), 1);
+        QCOMPARE(page.LvShow->Item(0)->text(0), QString("多喝水"));
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("group node") << "group" << "请选择任务类型！";
+        QTest::newRow("zero minutes") << "minutes0" << "分钟不能为0！";
+        QTest::newRow("empty title") << "notitle" << "标题不能为空";
+        QTest::newRow("blank title") << "blanktitle" << "标题不能为空";
+        QTest::newRow("service") << "service" << "服务名称不能为空";
+        QTest::newRow("program") << "program" << "程序路径不能为空";
+        QTest::newRow("copy target") << "copytarget" << "目标文件路径不能为空";
+        QTest::newRow("web") << "web" << "网址不能为空";
+        QTest::newRow("wallpaper missing") << "wallpaper" << "墙纸路径不存在";
+        QTest::newRow("mail recipient") << "mailto" << "收件人地址不能为空";
+        QTest::newRow("date past") << "yesterday" << "起始日期要大于今天";
+        QTest::newRow("time past") << "earlier" << "起始时间要大于当前时间";
+        QTest::newRow("neither hour nor half") << "nohalf" << "整点或者半点至少选择一项";
+        QTest::newRow("no weekday") << "noweekday" << "每周至少选择一天";
+        QTest::newRow("end past") << "endpast" << "结束时间要大于当前时间";
+        QTest::newRow("end before start") << "endbeforestart" << "结束时间要大于起始时间";
+    }
+
+    void checks()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        TFrmTaskEdit dlg;
+        if (setup != "notitle" && setup != "blanktitle")
+            type(dlg, "edtTitle", "标题");
+        if (setup == "group") pickAction(dlg, "控制计算机");
+        if (setup == "minutes0") W<QSpinBox>(dlg, "edtMinute")->setValue(0);
+        if (setup == "blanktitle") type(dlg, "edtTitle", "   ");
+        if (setup == "service") pickAction(dlg, "启动服务");
+        if (setup == "program") pickAction(dlg, "执行程序");
+        if (setup == "copytarget") { pickAction(dlg, "复制文件"); type(dlg, "edtSrcFile", "/tmp/a"); }
+        if (setup == "web") pickAction(dlg, "打开网页");
+        if (setup == "wallpaper") { pickAction(dlg, "更换墙纸"); type(dlg, "edtWPPath", m_rig.Dir.filePath("none.jpg")); }
+        if (setup == "mailto") {
+            pickAction(dlg, "发送邮件");
+            type(dlg, "edtHost", "h"); type(dlg, "edtUser", "u"); type(dlg, "edtPass", "p"); type(dlg, "edtFromAddr", "f");
+        }
+        if (setup == "yesterday") { pickSchedule(dlg, 6); dlg.dtSpec->setDate(QDate(2026, 3, 9)); }
+        if (setup == "earlier") { pickSchedule(dlg, 6); dlg.tmSpec->setTime(QTime(10, 0)); }
+        if (setup == "nohalf") { pickSchedule(dlg, 8); W<QCheckBox>(dlg, "chkFullTime")->setChecked(false); }
+        if (setup == "noweekday") pickSchedule(dlg, 3);
+        if (setup == "endpast" || setup == "endbeforestart") {
+            W<QRadioButton>(dlg, "rbEnd")->setChecked(true);
+            W<QDateEdit>(dlg, "dtEnd")->setDate(QDate(2026, 3, setup == "endpast" ? 10 : 12));
+            W<QTimeEdit>(dlg, "tmEnd")->setTime(QTime(9, 0));
+            W<QDateEdit>(dlg, "dtStart")->setDate(QDate(2026, 3, 13));
+        }
+        QString error;
+        QVERIFY(pressOK(dlg, &error).isEmpty());
+        QCOMPARE(error, message);
+        QCOMPARE(dlg.LastError(), message);
+        QVERIFY(TaskMgr->TaskList.empty());
+        QVERIFY(!QFile::exists(TaskMgr->TaskFile()));
+    }
+
+    void wallpaperPictureThatExists()
+    {
+        const QString pic = m_rig.Dir.filePath("wp.jpg");
+        QFile f(pic);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        TFrmTaskEdit dlg;
+        pickAction(dlg, "更换墙纸");
+        type(dlg, "edtWPPath", pic);
+        QVERIFY(!pressOK(dlg).isEmpty());
+    }
+
+    void oldValuesShownRepaired()
+    {
+        TTaskItem t;
+        t.ID = NewGuidString();
+        t.Name = "旧任务";
+        t.P(TP::ActionCode) = "0";
+        t.P(TP::ActionName) = "提醒";
+        t.P(TP::SoundFile) = "-1";
+        t.P(TP::WebAddress) = "-1";
+        t.P(TP::SoundMode) = "-1";
+        t.P(TP::SnoozeSeconds) = "0";
+        t.P(TP::RepeatAmount) = "32767";
+        t.P(TP::AutoCloseSeconds) = "-1";
+        t.P(TP::AutoClose) = "-1";
+        t.P(TP::BeepFrequency) = "0";
+        t.P(TP::WindowStart) = "2026";
+        t.P(TP::Category) = "-1";
+        t.P(TP::ScheduleKind) = "0";
+        t.P(TP::SchedA) = "5";
+        TFrmTaskEdit dlg;
+        dlg.LoadFromRecord(t);
+        QCOMPARE(W<QComboBox>(dlg, "edtSnd")->currentText(), QString());
+        QCOMPARE(W<QLineEdit>(dlg, "edtWebAddr")->text(), QString());
+        QVERIFY(W<QRadioButton>(dlg, "rbSndFile")->isChecked());
+        QCOMPARE(W<QSpinBox>(dlg, "edtDelayAlert")->value(), 60);
+        QCOMPARE(W<QSpinBox>(dlg, "edtAlertCnt")->value(), 0);
+        QCOMPARE(W<QSpinBox>(dlg, "edtAutoOff")->value(), 60);
+        QVERIFY(!W<QCheckBox>(dlg, "chkAutoOff")->isChecked());
+        QCOMPARE(W<QLineEdit>(dlg, "edtFrq")->text(), QString("200"));
+        QCOMPARE(W<QDateEdit>(dlg, "dtStart")->date(), QDate(2026, 3, 10));
+        QCOMPARE(W<QComboBox>(dlg, "edtCat")->currentText(), QString("默认"));
+        QCOMPARE(W<QSpinBox>(dlg, "edtMinute")->value(), 5);
+    }
+
+    void soundHistoryOnClose()
+    {
+        const QString snd = m_rig.Dir.filePath("ding.wav");
+        QFile f(snd);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        {
+            TFrmTaskEdit dlg;
+            W<QComboBox>(dlg, "edtSnd")->setEditText(snd);
+            dlg.reject();
+        }
+        QCOMPARE(CfgMgr->ReadString("General", "SndHistory"), snd);
+        TFrmTaskEdit again;
+        QCOMPARE(W<QComboBox>(again, "edtSnd")->count(), 1);
+    }
+
+    void quickReminder()
+    {
+        const QString id = AddQuickReminder("取快递", "楼下", QDateTime(QDate(2026, 3, 10), QTime(18, 0)));
+        QVERIFY(!id.isEmpty());
+        const TTaskItem t = m_rig.Stored(id);
+        QCOMPARE(t.Name, QString("取快递"));
+        QCOMPARE(t.P(TP::NextRun), QString("2026-03-10 18:00"));
+    }
+};
+
+QTEST_MAIN(TstTaskEdit)
+#include "test_taskedit.moc"

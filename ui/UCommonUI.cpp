@@ -1,0 +1,69 @@
+#include "ui/UCommonUI.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QThread>
+#include <QWidget>
+
+#include "core/UCommon.h"
+
+void ShowBoxLater(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent, bool onTop)
+{
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (onTop)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->show();
+}
+
+void ForceForeground(QWidget *window)
+{
+    if (!window)
+        return;
+    QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : window;
+    target->show();
+    target->raise();
+    target->activateWindow();
+}
+
+void ShakeWindow(QWidget *form, QWidget *control)
+{
+    if (!form)
+        return;
+    static const QPoint steps[] = {{0, -8}, {-8, 0}, {0, 8}, {8, 0}};
+    for (int round = 0; round < 7; ++round) {
+        for (const QPoint &d : steps) {
+            form->move(form->pos() + d);
+            if (control)
+                control->move(control->pos() + d);
+            QApplication::processEvents();
+            QThread::msleep(30);
+        }
+    }
+}
+
+bool BrowseForFolder(QWidget *owner, const QString &title, QString &path)
+{
+    const QString dir = QFileDialog::getExistingDirectory(owner, title, path, QFileDialog::ShowDirsOnly);
+    if (dir.isEmpty())
+        return false;
+    path = dir.endsWith('/') ? dir : dir + '/';
+    return true;
+}
+
+bool JpegToBmp(const QString &source, const QString &target)
+{
+    QImage img(source);
+    return !img.isNull() && img.save(target, "BMP");
+}
+
+void SetColumnWidths(QHeaderView *header, const QString &weights)
+{
+    if (!header)
+        return;
+    const QList<int> widths = ColumnWidths(weights, header->viewport()->width());
+    for (int i = 0; i < widths.size() && i < header->count(); ++i)
+        header->resizeSection(i, widths[i]);
+}

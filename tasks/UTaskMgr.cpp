@@ -201,8 +201,10 @@ bool TTaskMgr::SaveTask(TTaskItem *record)
     if (!OpenDocument(doc))
         return false;
     doc.Section(UsingName).Ensure(record->ID).Text = StoredTextWithoutSecrets(*record);
-    if (WriteDocument(doc, what + QStringLiteral(" ") + record->Name))
+    if (WriteDocument(doc, what + QStringLiteral(" ") + record->Name)) {
+        Announce();
         return true;
+    }
     return false;
 }
 
@@ -229,6 +231,7 @@ bool TTaskMgr::LoadTaskFile()
         }
     }
     FillView();
+    Announce();
     return ok;
 }
 
@@ -245,6 +248,7 @@ QList<QPair<QString, QString>> TTaskMgr::SectionTasks(const QString &name)
 
 void TTaskMgr::DeleteTask(const QString &id, bool toBin)
 {
+    Announce();
     ForgetTask(id);
     TTaskDocument doc;
     if (!OpenDocument(doc))
@@ -284,6 +288,7 @@ void TTaskMgr::RestoreTask(const QString &id, bool restore)
     bin.Remove(id);
     if (!WriteDocument(doc, QStringLiteral("恢复任务出错!")))
         return;
+    Announce();
     if (restore) {
         ForgetTask(id);
         TTaskItem *t = ParseTaskText(id, text);
@@ -308,7 +313,8 @@ void TTaskMgr::ClearSection(const QString &name)
                     m_secrets->Remove(n.Name, SecretKey(TP::DialPassword));
                 }
     doc.Root.Remove(name);
-    WriteDocument(doc, QStringLiteral("清除任务出错!"));
+    if (WriteDocument(doc, QStringLiteral("清除任务出错!")))
+        Announce();
 }
 
 TTaskItem *TTaskMgr::CopyTask(const QString &id)
@@ -416,6 +422,7 @@ bool TTaskMgr::OpenTaskList(const QString &path)
     if (TaskView)
         TaskView->Clear();
     TaskList.clear();
+    Announce();
     ClearSection(UsingName);
     return ImportLines(lines);
 }
@@ -504,6 +511,30 @@ void TTaskMgr::SetDefaultParam(TTaskItem &record, int i, const QString &value)
 {
     if (TaskInt(record.P(i), 0) <= 0)
         record.P(i) = value;
+}
+
+void TTaskMgr::Announce()
+{
+    if (m_announcePending)
+        return;
+    m_announcePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announcePending = false;
+            emit tasksChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+int TTaskMgr::TodayTaskCount() const
+{
+    const QString today = Now().date().toString(QStringLiteral("yyyy-MM-dd"));
+    int n = 0;
+    for (const auto &t : TaskList)
+        if (t->P(TP::NextRun).startsWith(today))
+            ++n;
+    return n;
 }
 
 // ---- passes ----

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -27,13 +28,12 @@ struct TScheduleInput
     bool NoEnd = true;
 };
 
-class TTaskMgr
+class TTaskMgr : public QObject
 {
+    Q_OBJECT
 public:
     TTaskMgr();
-    ~TTaskMgr();
-    TTaskMgr(const TTaskMgr &) = delete;
-    TTaskMgr &operator=(const TTaskMgr &) = delete;
+    ~TTaskMgr() override;
 
     // ---- wiring (all optional; without them the system clock is used and the rest is
     // skipped) ----
@@ -132,8 +132,17 @@ public:
 
     // Present wall-clock time (local date and time without zone arithmetic).
     QDateTime Now() const;
+    // Tasks whose next run is today ("今日 n 个任务").
+    int TodayTaskCount() const;
+
+signals:
+    // The tasks or the task file changed. Sent once for a burst of changes, when the
+    // event loop runs again, so views never refresh in the middle of an operation.
+    void tasksChanged();
 
 private:
+    void Announce();
+
     void Report(const QString &logText, const QString &boxText);
     // Reads the task file; false (reported) when it exists but cannot be used.
     bool OpenDocument(TTaskDocument &doc);
@@ -163,6 +172,7 @@ private:
     bool m_fileBroken = false;
     // Idle time at the last idle run, where no synthetic input could reset it.
     QHash<QString, qint64> m_idleBase;
+    bool m_announcePending = false;
 };
 
 // The single task manager of the program (created at start-up), or none.

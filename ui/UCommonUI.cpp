@@ -1,6 +1,11 @@
 #include "ui/UCommonUI.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -66,4 +71,28 @@ void SetColumnWidths(QHeaderView *header, const QString &weights)
     const QList<int> widths = ColumnWidths(weights, header->viewport()->width());
     for (int i = 0; i < widths.size() && i < header->count(); ++i)
         header->resizeSection(i, widths[i]);
+}
+
+bool InputName(QWidget *parent, const QString &caption, const QString &prompt, QString &text)
+{
+    QDialog dlg(parent);
+    dlg.setObjectName("frmInput");
+    dlg.setWindowTitle(caption);
+    auto *lay = new QVBoxLayout(&dlg);
+    lay->addWidget(new QLabel(prompt, &dlg));
+    auto *edit = new QLineEdit(text, &dlg);
+    edit->setObjectName("edtInput");
+    edit->setMaxLength(255);
+    edit->selectAll();
+    lay->addWidget(edit);
+    auto *buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    lay->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    text = edit->text();
+    return true;
 }

@@ -22,3 +22,6 @@ bool BrowseForFolder(QWidget *owner, const QString &title, QString &path);
 bool JpegToBmp(const QString &source, const QString &target);
 // Gives each column the client width times its weight over the sum of weights.
 void SetColumnWidths(QHeaderView *header, const QString &weights);
+// A small prompt: an edit of at most 255 characters preset with `text`, all selected.
+// False when cancelled.
+bool InputName(QWidget *parent, const QString &caption, const QString &prompt, QString &text);

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "core/UColors.h"
+#include "ui/UFonts.h"
 
 class QAction;
 class QLabel;
@@ -29,13 +30,6 @@ class TLogindWatch;
 class TFrmTrayClock;
 struct TStyleScheme;
 
-// The interface font shared by every window that draws lists.
-extern QFont UIFont;
-
-// A QFont of a stored font (face, size in points, styles); the colour is separate.
-QFont FontOfSpec(const TFontSpec &fontText);
-// Font and text colour of a stored font onto a widget.
-void ApplyFontSpec(QWidget *w, const TFontSpec &fontText);
 
 class TFrmMain : public QMainWindow
 {
@@ -44,22 +38,11 @@ public:
     explicit TFrmMain(bool bootStart, QWidget *parent = nullptr);
     ~TFrmMain() override;
 
-    // Hooks the task manager fills in; until then the task actions stay disabled and the
-    // today page shows the plain "任务信息" link.
-    struct TaskHooks
-    {
-        std::function<QString()> TodaySummary; // text of the link lblTaskInfo
-        std::function<int()> SelectedCount;    // tasks selected on the task page
-        std::function<bool(const QString &file, bool selectedOnly, QString *error)> Export;
-        std::function<bool(const QString &file, QString *error)> Import;
-        // Replaces the active tasks with a task-list file; the current tasks stay when
-        // the file cannot be used.
-        std::function<bool(const QString &file, QString *error)> Open;
-        std::function<void()> RefreshPage;  // task page list and summary
-    };
-    static inline TaskHooks Tasks;
-    // Re-reads the hooks: enables or disables the task-list actions.
-    void UpdateTaskActions();
+    // The today page's task link: "今日 n 个任务" once a task manager exists, else the
+    // plain "任务信息".
+    void ShowTaskInfo();
+    // A module's page takes the place of the sheet's "module not installed" note.
+    void SetSheetPage(QWidget *sheet, QWidget *page);
 
     // The exit request of the menu, the close button and the widgets.
     void ExitProgram();
@@ -192,9 +175,6 @@ private:
     void nCopyDateClick();
     void nCopyWeaClick();
     void nCopyAllWeaClick();
-    void actExportExecute(bool selectedOnly);
-    void actImportExecute();
-    void actOpenExecute();
     void actHelpExecute();
     void OpenWeatherSite();
     void RunDesktopTool(const QStringList &candidates, const QString &what);

@@ -51,10 +51,6 @@ void TFrmMain::pgcAllChange(int index)
     if (lstInfo->currentRow() != index)
         lstInfo->setCurrentRow(index);
     switch (index) {
-    case 1:
-        if (Tasks.RefreshPage)
-            Tasks.RefreshPage();
-        break;
     case 3:
         lblRight->setText("双击日期添加备注，备注窗口可以拉大拉小");
         ShowMainWindow();
@@ -193,63 +189,6 @@ void TFrmMain::nCopyWeaClick()
 void TFrmMain::nCopyAllWeaClick()
 {
     QGuiApplication::clipboard()->setText(lbl1->text() + "\n" + lbl2->text() + "\n" + lbl3->text());
-}
-
-void TFrmMain::actExportExecute(bool selectedOnly)
-{
-    if (!Tasks.Export)
-        return;
-    if (selectedOnly && (!Tasks.SelectedCount || Tasks.SelectedCount() == 0))
-        return;
-    QString file = QFileDialog::getSaveFileName(this, selectedOnly ? "导出选中任务" : "导出所有任务", QString(),
-                                                "任务列表文件 (*.tlf)");
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(".tlf", Qt::CaseInsensitive))
-        file += ".tlf";
-    QString error;
-    // An empty error means the task manager has told the user already.
-    if (!Tasks.Export(file, selectedOnly, &error) && !error.isEmpty()) {
-        WriteLog("导出任务列表出错!  " + error);
-        QMessageBox::critical(this, QString(), "导出任务列表出错!\r\n" + error);
-    }
-}
-
-void TFrmMain::actImportExecute()
-{
-    if (!Tasks.Import)
-        return;
-    const QString file = QFileDialog::getOpenFileName(this, "导入任务列表", QString(), "任务列表文件 (*.tlf)");
-    if (file.isEmpty())
-        return;
-    QString error;
-    if (!Tasks.Import(file, &error) && !error.isEmpty()) {
-        WriteLog("导入任务列表出错!  " + error);
-        QMessageBox::critical(this, QString(), "导入任务列表出错!\r\n" + error);
-    }
-    if (Tasks.RefreshPage)
-        Tasks.RefreshPage();
-    UpdateTaskActions();
-}
-
-void TFrmMain::actOpenExecute()
-{
-    if (!Tasks.Open)
-        return;
-    const QString file = QFileDialog::getOpenFileName(this, "打开任务列表", QString(), "任务列表文件 (*.tlf)");
-    if (file.isEmpty())
-        return;
-    if (QMessageBox::warning(this, "打开任务列表", "打开任务列表将会导致当前任务丢失，确认要打开吗？",
-                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
-    QString error;
-    if (!Tasks.Open(file, &error) && !error.isEmpty()) {
-        WriteLog("打开任务列表出错!  " + error);
-        QMessageBox::critical(this, QString(), "打开任务列表出错!\r\n" + error);
-    }
-    if (Tasks.RefreshPage)
-        Tasks.RefreshPage();
-    UpdateTaskActions();
 }
 
 void TFrmMain::actHelpExecute()

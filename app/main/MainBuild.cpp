@@ -267,10 +267,11 @@ void TFrmMain::BuildActions()
     MakeAction("actShutdownTask", "定时关机", later);
     MakeAction("actRestTask", "挡屏休息", later);
     MakeAction("actTrayMenuSet", "定制此菜单", later);
-    MakeAction("actExportSel", "导出选中任务", [this] { actExportExecute(true); });
-    MakeAction("actExportAll", "导出所有任务", [this] { actExportExecute(false); });
-    MakeAction("actImport", "导入任务列表", [this] { actImportExecute(); });
-    MakeAction("actOpen", "打开任务列表", [this] { actOpenExecute(); });
+    // The task-list file commands are connected by the task module (InstallTaskListActions).
+    MakeAction("actExportSel", "导出选中任务");
+    MakeAction("actExportAll", "导出所有任务");
+    MakeAction("actImport", "导入任务列表");
+    MakeAction("actOpen", "打开任务列表");
     MakeAction("actNewClk", "新建模拟时钟", later);
     MakeAction("actNewDClk", "新建数字时钟", later);
     MakeAction("actNewWea", "新建桌面天气", later);
@@ -279,18 +280,6 @@ void TFrmMain::BuildActions()
     dds->setCheckable(true);
     MakeAction("actHideAllDW", "隐藏所有桌面窗口", later);
     MakeAction("actExit", "退出", [this] { ExitProgram(); });
-    UpdateTaskActions();
-}
-
-void TFrmMain::UpdateTaskActions()
-{
-    const bool io = bool(Tasks.Export) && bool(Tasks.Import);
-    Action("actExportSel")->setEnabled(io && bool(Tasks.SelectedCount));
-    Action("actExportAll")->setEnabled(io);
-    Action("actImport")->setEnabled(io);
-    Action("actOpen")->setEnabled(io && bool(Tasks.Open));
-    if (lblTaskInfo)
-        lblTaskInfo->setText(Tasks.TodaySummary ? Tasks.TodaySummary() : QStringLiteral("任务信息"));
 }
 
 void TFrmMain::BuildMenus()
@@ -476,6 +465,14 @@ void TFrmMain::BuildPages()
     connect(pgcAll, &QTabWidget::currentChanged, this, &TFrmMain::pgcAllChange);
 }
 
+void TFrmMain::SetSheetPage(QWidget *sheet, QWidget *page)
+{
+    delete sheet->findChild<QLabel *>("placeholder", Qt::FindDirectChildrenOnly);
+    auto *lay = sheet->layout() ? sheet->layout() : new QVBoxLayout(sheet);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(page);
+}
+
 void TFrmMain::BuildTodayPage(QWidget *page)
 {
     auto *lay = new QHBoxLayout(page);
@@ -553,11 +550,7 @@ void TFrmMain::BuildTodayPage(QWidget *page)
     task->addWidget(heading(pnlTask, "任务待办："));
     lblTaskInfo = label(pnlTask, "lblTaskInfo", "任务信息");
     task->addWidget(lblTaskInfo);
-    MakeLink(lblTaskInfo, [this] {
-        pgcAll->setCurrentIndex(1);
-        if (Tasks.RefreshPage)
-            Tasks.RefreshPage();
-    });
+    MakeLink(lblTaskInfo, [this] { pgcAll->setCurrentIndex(1); });
     right->addWidget(pnlTask);
 
     pnlMemo = new QWidget(pnlTDRight);

@@ -16,6 +16,7 @@
 #include "core/UFormatDT.h"
 #include "platform/UProcess.h"
 #include "platform/USystem.h"
+#include "tasks/UTaskMgr.h"
 
 void TFrmMain::ShowDateLine(const QDate &date)
 {
@@ -64,9 +65,15 @@ void TFrmMain::RefreshTodayPage()
     ShowDateLine(QDate::currentDate());
     ShowComingFeasts();
     ShowTodayMemo();
-    if (Tasks.TodaySummary)
-        lblTaskInfo->setText(Tasks.TodaySummary());
+    ShowTaskInfo();
     CenterTodayLabels();
+}
+
+void TFrmMain::ShowTaskInfo()
+{
+    if (lblTaskInfo)
+        lblTaskInfo->setText(TaskMgr ? QStringLiteral("今日 %1 个任务").arg(TaskMgr->TodayTaskCount())
+                                     : QStringLiteral("任务信息"));
 }
 
 void TFrmMain::CenterTodayLabels()

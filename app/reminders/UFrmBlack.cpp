@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/main/Main.h"
+#include "ui/UFonts.h"
 #include "ui/SoundPlay.h"
 #include "platform/UProcess.h"
 #include "platform/UTaskSystem.h"

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
-#include "app/main/Main.h"
+#include "ui/UFonts.h"
 
 namespace {
 constexpr int FormWidth = 258, FormHeight = 171, CaptionHeight = 24, Corner = 4;

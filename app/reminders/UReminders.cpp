@@ -7,6 +7,7 @@
 #include "core/UCfgMgr.h"
 #include "tasks/UChime.h"
 #include "app/tasks/UQuickAlert.h"
+#include "app/tasks/UTaskActionHost.h"
 #include "app/reminders/URmdShow.h"
 #include "tasks/UTaskMgr.h"
 
@@ -153,10 +154,13 @@ void InstallReminders(TFrmMain *main, TTaskMgr *mgr)
             QObject::connect(a, &QAction::triggered, main, run);
         }
     };
-    hook("actReport", [] {
+    auto chimeNow = [] {
         if (g_chime)
             g_chime->ChimeNow(false);
-    });
+    };
+    hook("actReport", chimeNow);
+    // The "报时" task action.
+    QObject::connect(&ActionHost(), &TTaskActionHost::chimeRequested, main, chimeNow);
     const std::pair<const char *, int> quick[] = {
         {"act1Min", 1}, {"act5Min", 5}, {"act10Min", 10}, {"act30Min", 30}, {"actQADef", 0}};
     for (const auto &[name, minutes] : quick) {

@@ -13,8 +13,6 @@
 #include "tasks/UTaskMgr.h"
 #include "platform/UTaskSystem.h"
 
-std::function<void()> TaskChimeNow;
-
 namespace {
 
 // Boxes never block the tick: they show and the program goes on, above other windows.
@@ -68,11 +66,7 @@ void TTaskActionHost::LockWorkStation() { ::LockWorkStation(); }
 void TTaskActionHost::MonitorOff() { MonitorPowerOff(); }
 void TTaskActionHost::StartScreenSaver() { ::StartScreenSaver(); }
 
-void TTaskActionHost::ChimeNow()
-{
-    if (TaskChimeNow)
-        TaskChimeNow();
-}
+void TTaskActionHost::ChimeNow() { emit chimeRequested(); }
 
 void TTaskActionHost::ShowScreenRest(const TScreenRestSettings &s)
 {
@@ -119,10 +113,15 @@ void TTaskActionHost::ShowMessage(const QString &text, const QString &title)
     ShowBox(QMessageBox::Critical, title, text);
 }
 
-void InstallActionReceivers(TTaskMgr *mgr)
+TTaskActionHost &ActionHost()
 {
     static TTaskActionHost host;
-    static TTaskActions actions(&host);
+    return host;
+}
+
+void InstallActionReceivers(TTaskMgr *mgr)
+{
+    static TTaskActions actions(&ActionHost());
     static TConfirmReceiver confirm(&actions);
     ExtLibWarning = [](const QString &text, const QString &title) { ShowBox(QMessageBox::Warning, title, text); };
     mgr->SetActionExecutor(&actions);

@@ -2,7 +2,7 @@
 // windows an action opens, and the receivers the task manager hands due tasks to.
 #pragma once
 
-#include <functional>
+#include <QObject>
 
 #include "tasks/UTaskActions.h"
 
@@ -10,11 +10,9 @@ class IScreenshot;
 class IWallpaper;
 class TTaskMgr;
 
-// Announces the present time; set by the chime module, nothing while unset.
-extern std::function<void()> TaskChimeNow;
-
-class TTaskActionHost : public ITaskActionHost
+class TTaskActionHost : public QObject, public ITaskActionHost
 {
+    Q_OBJECT
 public:
     // Screenshot and wallpaper back-ends; the desktop's own when not given.
     explicit TTaskActionHost(IScreenshot *screenshot = nullptr, IWallpaper *wallpaper = nullptr);
@@ -42,10 +40,17 @@ public:
     void ShowError(const QString &text) override;
     void ShowMessage(const QString &text, const QString &title) override;
 
+signals:
+    // A task asks to announce the present time; the chime listens.
+    void chimeRequested();
+
 private:
     IScreenshot *m_screenshot;
     IWallpaper *m_wallpaper;
 };
+
+// The program's one host of the task actions.
+TTaskActionHost &ActionHost();
 
 // Creates the action executor and the confirmation count-down and hands them to `mgr`;
 // also routes the system libraries' warning box to the screen.

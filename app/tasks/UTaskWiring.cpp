@@ -9,6 +9,7 @@
 #include "core/UCfgMgr.h"
 #include "platform/USystem.h"
 #include "app/tasks/UTaskActionHost.h"
+#include "app/tasks/UTaskListFiles.h"
 #include "tasks/UTaskMgr.h"
 #include "platform/UTaskPlatform.h"
 
@@ -46,16 +47,6 @@ TBoxErrorSink s_errors;
 
 } // namespace
 
-int TodayTaskCount(const TTaskMgr &mgr)
-{
-    const QString today = mgr.Now().date().toString("yyyy-MM-dd");
-    int n = 0;
-    for (const auto &t : mgr.TaskList)
-        if (t->P(TP::NextRun).startsWith(today))
-            ++n;
-    return n;
-}
-
 void InstallTaskServices(TTaskMgr *mgr, bool bootStart)
 {
     static TKeychainSecretStore secrets;
@@ -80,11 +71,7 @@ void ConnectTaskManager(TFrmMain *main, TTaskMgr *mgr)
     QObject::connect(main, &TFrmMain::recomputeSchedules, main, [mgr] { mgr->ResumeCheck(); });
     QObject::connect(main, &TFrmMain::clockJumped, main, [mgr](qint64 delta) { mgr->OnClockJump(delta); });
 
-    TFrmMain::Tasks.TodaySummary = [mgr] { return QString("今日 %1 个任务").arg(TodayTaskCount(*mgr)); };
-    TFrmMain::Tasks.Export = [mgr](const QString &file, bool selectedOnly, QString *) {
-        return selectedOnly ? mgr->ExportSelectedTasks(file) : mgr->ExportAllTasks(file);
-    };
-    TFrmMain::Tasks.Import = [mgr](const QString &file, QString *) { return mgr->ImportTasks(file); };
-    TFrmMain::Tasks.Open = [mgr](const QString &file, QString *) { return mgr->OpenTaskList(file); };
-    main->UpdateTaskActions();
+    QObject::connect(mgr, &TTaskMgr::tasksChanged, main, &TFrmMain::ShowTaskInfo);
+    main->ShowTaskInfo();
+    InstallTaskListActions(main, mgr);
 }

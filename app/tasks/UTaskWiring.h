@@ -9,5 +9,3 @@ class TTaskMgr;
 void InstallTaskServices(TTaskMgr *mgr, bool bootStart);
 // Once the main window exists.
 void ConnectTaskManager(TFrmMain *main, TTaskMgr *mgr);
-// "今日 n 个任务": the tasks whose next run is today.
-int TodayTaskCount(const TTaskMgr &mgr);

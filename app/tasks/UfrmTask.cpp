@@ -27,6 +27,8 @@
 #include "ui/UCommonUI.h"
 #include "ui/USkin.h"
 #include "app/tasks/UTaskCat.h"
+#include "app/tasks/UFrameCat.h"
+#include "app/tasks/UfrmOneKeyCat.h"
 #include "app/tasks/edit/UTaskEdit.h"
 #include "tasks/UTaskMgr.h"
 
@@ -155,10 +157,19 @@ TfrmTask::TfrmTask(QWidget *parent) : QWidget(parent)
     });
     LvShow->installEventFilter(this);
     LvShow->viewport()->installEventFilter(this);
-    TFrameCat::CatsChanged = [this] { BuildViewTree(); };
+    connect(&TaskCats(), &TTaskCatList::changed, this, &TfrmTask::BuildViewTree);
 
-    if (TaskMgr)
+    if (TaskMgr) {
         TaskMgr->SetView(LvShow);
+        // A hidden page catches up when it is shown again.
+        connect(TaskMgr, &TTaskMgr::tasksChanged, this, [this] {
+            ShowTaskCounts();
+            if (isVisible())
+                RefreshView();
+            else
+                m_stale = true;
+        });
+    }
     ShowView(vAll, QStringLiteral("全部任务"));
 }
 
@@ -166,7 +177,6 @@ TfrmTask::~TfrmTask()
 {
     if (TaskMgr && TaskMgr->TaskView == LvShow)
         TaskMgr->SetView(nullptr);
-    TFrameCat::CatsChanged = nullptr;
     if (FrmTask == this)
         FrmTask = nullptr;
 }
@@ -363,9 +373,24 @@ QString TfrmTask::CountsText() const
 void TfrmTask::ShowTaskCounts()
 {
     lblCounts->setText(CountsText());
-    if (FrmMain)
-        if (auto *link = FrmMain->findChild<QLabel *>("lblTaskInfo"); link && TFrmMain::Tasks.TodaySummary)
-            link->setText(TFrmMain::Tasks.TodaySummary());
+}
+
+void TfrmTask::RefreshView()
+{
+    const QList<QString> kept = SelectedIds();
+    ShowView(m_view, m_viewCaption);
+    for (int i = 0; i < LvShow->RowCount(); ++i)
+        if (kept.contains(LvShow->SubItem(i, 10)))
+            LvShow->Item(i)->setSelected(true);
+}
+
+void TfrmTask::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale) {
+        m_stale = false;
+        RefreshView();
+    }
 }
 
 void TfrmTask::ShowTodayTasks()
@@ -613,16 +638,7 @@ bool TfrmTask::eventFilter(QObject *watched, QEvent *event)
 QWidget *CreateTaskPage(TFrmMain *main, QWidget *sheet)
 {
     auto *page = new TfrmTask(sheet);
-    if (sheet) {
-        // The sheet's "module not installed" note gives way to the page.
-        delete sheet->findChild<QLabel *>("placeholder");
-        auto *lay = sheet->layout() ? sheet->layout() : new QVBoxLayout(sheet);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(page);
-    }
-    TFrmMain::Tasks.SelectedCount = [page] { return page->LvShow->SelectedRowIndexes().size(); };
-    TFrmMain::Tasks.RefreshPage = [page] { page->RefreshView(); };
-    if (main)
-        main->UpdateTaskActions();
+    if (main && sheet)
+        main->SetSheetPage(sheet, page);
     return page;
 }

@@ -50,7 +50,8 @@ public:
     // Shows the view of that tree node (number and caption).
     void ShowView(int number, const QString &caption = {});
     int CurrentView() const { return m_view; }
-    void RefreshView() { ShowView(m_view, m_viewCaption); }
+    // The same view again, keeping the selected tasks selected.
+    void RefreshView();
     // "当前 n 个任务, r 个提醒, o 个其它任务" and the today link.
     void ShowTaskCounts();
     QString CountsText() const;
@@ -83,6 +84,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildToolBar();
@@ -92,6 +94,7 @@ private:
     void RefreshDeskDay();
 
     int m_view = vAll;
+    bool m_stale = false; // the tasks changed while the page was hidden
     QString m_viewCaption;
     QHash<QString, QAction *> m_acts;
 };

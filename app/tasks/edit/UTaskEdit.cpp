@@ -35,6 +35,7 @@
 #include "ui/UCommonUI.h"
 #include "ui/UStyles.h"
 #include "app/tasks/UTaskCat.h"
+#include "app/tasks/UFrameCat.h"
 #include "tasks/UTaskMgr.h"
 
 int EditedRow = -1;
@@ -1505,8 +1506,6 @@ void InstallTaskEditorActions(TFrmMain *main)
             if (code == 0 || code == 13)
                 dlg.rbSch[6]->setChecked(true);
             dlg.exec();
-            if (TFrmMain::Tasks.RefreshPage)
-                TFrmMain::Tasks.RefreshPage();
         });
         a->setEnabled(true);
     };

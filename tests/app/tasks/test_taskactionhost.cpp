@@ -82,7 +82,6 @@ private slots:
     void cleanup()
     {
         CloseAll();
-        TaskChimeNow = nullptr;
     }
 
     void askingFirstGoesThroughTheCountDown()
@@ -139,12 +138,13 @@ private slots:
         QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("加载DLL失败"));
     }
 
-    void chimeGoesToItsHook()
+    void chimeGoesToItsListener()
     {
         int chimes = 0;
         TTaskItem t = Task(QStringLiteral("12"), QStringLiteral("报时"));
-        m_mgr->RunTask(QStringLiteral("12"), &t, false, QString()); // no hook yet: nothing
-        TaskChimeNow = [&] { ++chimes; };
+        m_mgr->RunTask(QStringLiteral("12"), &t, false, QString()); // nobody listens yet: nothing
+        QObject listener;
+        connect(&ActionHost(), &TTaskActionHost::chimeRequested, &listener, [&] { ++chimes; });
         m_mgr->RunTask(QStringLiteral("12"), &t, false, QString());
         QCOMPARE(chimes, 1);
     }

@@ -18,8 +18,13 @@
 #include <QTabWidget>
 #include "tests/support/TaskUiRig.h"
 #include "app/tasks/UTaskCat.h"
+#include "app/tasks/UFrameCat.h"
+#include "app/tasks/UfrmCatSet.h"
+#include "app/tasks/UfrmOneKeyCat.h"
 #include "app/tasks/edit/UTaskEdit.h"
 #include "app/tasks/UfrmTask.h"
+#include "app/tasks/UTaskWiring.h"
+#include <QSignalSpy>
 #include "controls/myListView.h"
 
 class TstTaskPage : public QObject
@@ -486,6 +491,49 @@ private slots:
         page.btnAddClick();
         QCOMPARE(captions(page), QStringList{"页面新增"});
         QCOMPARE(page.lblCounts->text(), QString("当前 1 个任务, 1 个提醒, 0 个其它任务"));
+    }
+
+    // The store announces a burst of changes once, after the operation; the today link,
+    // the page's counts and (once shown) its list follow without being told.
+    void viewsFollowTheStore()
+    {
+        m_rig.AddTask("喝水", "0", "2026-03-10 11:00");
+        TFrmMain frm(false);
+        ConnectTaskManager(&frm, TaskMgr);
+        auto *link = frm.findChild<QLabel *>("lblTaskInfo");
+        QCOMPARE(link->text(), QString("今日 1 个任务"));
+        auto *page = frm.findChild<TfrmTask *>();
+        QVERIFY(page);
+        QSignalSpy announced(TaskMgr, &TTaskMgr::tasksChanged);
+        m_rig.AddTask("开会", "0", "2026-03-10 15:00");
+        m_rig.AddTask("复诊", "0", "2026-03-11 09:00");
+        QCOMPARE(announced.count(), 0);
+        QTRY_COMPARE(announced.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(link->text(), QString("今日 2 个任务"));
+        QCOMPARE(page->lblCounts->text(), QString("当前 3 个任务, 3 个提醒, 0 个其它任务"));
+        frm.show();
+        frm.findChild<QTabWidget *>("pgcAll")->setCurrentWidget(frm.findChild<QWidget *>("tsTask"));
+        QTRY_COMPARE(captions(*page).size(), 3);
+
+        // A task the page shows selected stays selected when the store changes under it.
+        selectRows(*page, {"复诊"});
+        TaskMgr->DeleteTask(m_rig.AddTask("临时", "0", "2026-03-12 09:00"), false);
+        QTRY_COMPARE(announced.count(), 2);
+        QCOMPARE(selected(*page), QStringList{"复诊"});
+    }
+
+    // Every category chooser follows the list and keeps its choice while the name stays.
+    void choosersFollowTheCategoryList()
+    {
+        TFrameCat a, b;
+        a.SetCategory("学习");
+        WriteTaskCats({"学习", "家务"});
+        QCOMPARE(a.edtCat->count(), 2);
+        QCOMPARE(a.Category(), QString("学习"));
+        QCOMPARE(b.Category(), QString("学习")); // "默认" is gone: the first name
+        QCOMPARE(b.edtCat->itemText(1), QString("家务"));
     }
 };
 

@@ -1,0 +1,65 @@
+#include "app/tasks/UFrameCat.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/tasks/UTaskCat.h"
+#include "app/tasks/UfrmCatSet.h"
+
+TFrameCat::TFrameCat(QWidget *parent, const QString &label) : QWidget(parent)
+{
+    setObjectName("FrameCat1");
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lblCat = new QLabel(label, this);
+    edtCat = new QComboBox(this);
+    edtCat->setObjectName("edtCat");
+    edtCat->setMinimumWidth(120);
+    btnSet = new QPushButton(QStringLiteral("设置"), this);
+    btnSet->setObjectName("btnSet");
+    lay->addWidget(lblCat);
+    lay->addWidget(edtCat, 1);
+    lay->addWidget(btnSet);
+    connect(btnSet, &QPushButton::clicked, this, &TFrameCat::btnSetClick);
+    // Every chooser follows the list, keeping its choice when the name is still there.
+    connect(&TaskCats(), &TTaskCatList::changed, this, [this] {
+        const QString before = Category();
+        Reload();
+        if (int i = edtCat->findText(before); i >= 0)
+            edtCat->setCurrentIndex(i);
+    });
+    Reload();
+}
+
+void TFrameCat::Reload()
+{
+    edtCat->clear();
+    edtCat->addItems(ReadTaskCats());
+    if (edtCat->count() > 0)
+        edtCat->setCurrentIndex(0);
+}
+
+QString TFrameCat::Category() const
+{
+    return edtCat->currentText();
+}
+
+void TFrameCat::SetCategory(const QString &name)
+{
+    int i = edtCat->findText(name);
+    if (i < 0 && !name.isEmpty()) {
+        // A task may carry a name no longer in the list; it stays as it is.
+        edtCat->addItem(name);
+        i = edtCat->count() - 1;
+    }
+    if (i >= 0)
+        edtCat->setCurrentIndex(i);
+}
+
+void TFrameCat::btnSetClick()
+{
+    TfrmCatSet dlg(this);
+    dlg.exec();
+}

@@ -337,69 +337,9 @@ QIcon TFrmMain::CaptionPicture(const QString &name, bool hover) const
     return QIcon(pm);
 }
 
-int TFrmMain::HitTest(const QPoint &p) const
-{
-    const int band = 10, w = width(), h = height();
-    const bool left = p.x() < band, right = p.x() >= w - band;
-    const bool top = p.y() < band, bottom = p.y() >= h - band;
-    if (top && left)
-        return Qt::TopEdge | Qt::LeftEdge;
-    if (bottom && right)
-        return Qt::BottomEdge | Qt::RightEdge;
-    if (top && right)
-        return Qt::TopEdge | Qt::RightEdge;
-    if (bottom && left)
-        return Qt::BottomEdge | Qt::LeftEdge;
-    if (top)
-        return Qt::TopEdge;
-    if (left)
-        return Qt::LeftEdge;
-    if (right)
-        return Qt::RightEdge;
-    if (bottom || p.y() >= h - 2)
-        return Qt::BottomEdge;
-    return 0;
-}
-
-static Qt::CursorShape cursorForEdges(int e)
-{
-    if (e == (Qt::TopEdge | Qt::LeftEdge) || e == (Qt::BottomEdge | Qt::RightEdge))
-        return Qt::SizeFDiagCursor;
-    if (e == (Qt::TopEdge | Qt::RightEdge) || e == (Qt::BottomEdge | Qt::LeftEdge))
-        return Qt::SizeBDiagCursor;
-    if (e & (Qt::TopEdge | Qt::BottomEdge))
-        return Qt::SizeVerCursor;
-    if (e & (Qt::LeftEdge | Qt::RightEdge))
-        return Qt::SizeHorCursor;
-    return Qt::ArrowCursor;
-}
-
-void TFrmMain::StartMoveOrResize(int edges, const QPoint &globalPos)
-{
-    // The window manager moves and sizes the window when it can; without one we do.
-    QWindow *win = windowHandle();
-    const bool byWm = win && (edges ? win->startSystemResize(Qt::Edges(edges)) : win->startSystemMove());
-    if (byWm) {
-        m_dragEdges = -1;
-        return;
-    }
-    m_dragEdges = edges;
-    m_dragStartGeometry = geometry();
-    m_dragStartPos = globalPos;
-}
-
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     const auto type = event->type();
-    // Links of the today page.
-    if (type == QEvent::MouseButtonRelease && m_links.contains(watched)) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        auto *w = static_cast<QWidget *>(watched);
-        if (me->button() == Qt::LeftButton && w->isEnabled() && w->rect().contains(me->position().toPoint())) {
-            m_links.value(watched)();
-            return true;
-        }
-    }
     // Caption buttons: the hover picture on entry, the normal one back on leaving.
     if (auto *btn = qobject_cast<QToolButton *>(watched); btn && m_captionPictures.contains(btn)) {
         if (type == QEvent::Enter && !m_captionHover.value(btn)) {
@@ -411,71 +351,14 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    const bool onCaption = watched == pnlCaption || watched == imgTitle || watched == lblTitle;
-    const bool onFrame = watched == frame;
-    const bool onGrip = watched == Image3;
-    if (!onCaption && !onFrame && !onGrip)
-        return QMainWindow::eventFilter(watched, event);
-
-    auto *w = static_cast<QWidget *>(watched);
-    if (type == QEvent::MouseButtonDblClick && onCaption) {
-        ToggleMaximized();
-        return true;
-    }
-    if (type == QEvent::MouseButtonPress) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (me->button() != Qt::LeftButton)
-            return false;
-        const QPoint inWindow = w->mapTo(this, me->position().toPoint());
-        if (onCaption) {
-            StartMoveOrResize(0, me->globalPosition().toPoint());
-            return true;
-        }
-        if (isMaximized())
-            return false;
-        const int edges = onGrip ? (Qt::BottomEdge | Qt::RightEdge) : HitTest(inWindow);
-        if (edges) {
-            StartMoveOrResize(edges, me->globalPosition().toPoint());
-            return true;
-        }
-        return false;
-    }
-    if (type == QEvent::MouseMove) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (onCaption) {
-            for (auto it = m_captionHover.begin(); it != m_captionHover.end(); ++it) {
-                if (it.value()) {
-                    it.key()->setIcon(CaptionPicture(m_captionPictures.value(it.key()), false));
-                    it.value() = false;
-                }
+    // Over the strip itself no caption button is hovered.
+    if (watched == pnlCaption && type == QEvent::MouseMove) {
+        for (auto it = m_captionHover.begin(); it != m_captionHover.end(); ++it) {
+            if (it.value()) {
+                it.key()->setIcon(CaptionPicture(m_captionPictures.value(it.key()), false));
+                it.value() = false;
             }
         }
-        if (m_dragEdges >= 0 && (me->buttons() & Qt::LeftButton)) {
-            const QPoint d = me->globalPosition().toPoint() - m_dragStartPos;
-            QRect g = m_dragStartGeometry;
-            if (m_dragEdges == 0) {
-                move(g.topLeft() + d);
-                return true;
-            }
-            if (m_dragEdges & Qt::LeftEdge)
-                g.setLeft(qMin(g.left() + d.x(), g.right() - minimumWidth()));
-            if (m_dragEdges & Qt::RightEdge)
-                g.setRight(g.right() + d.x());
-            if (m_dragEdges & Qt::TopEdge)
-                g.setTop(qMin(g.top() + d.y(), g.bottom() - minimumHeight()));
-            if (m_dragEdges & Qt::BottomEdge)
-                g.setBottom(g.bottom() + d.y());
-            setGeometry(g);
-            return true;
-        }
-        if (onFrame && !isMaximized())
-            w->setCursor(cursorForEdges(HitTest(w->mapTo(this, me->position().toPoint()))));
-        return false;
-    }
-    if (type == QEvent::MouseButtonRelease) {
-        const bool wasDragging = m_dragEdges >= 0;
-        m_dragEdges = -1;
-        return wasDragging;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -28,6 +28,7 @@ class QToolBox;
 class QToolButton;
 class TLogindWatch;
 class TFrmTrayClock;
+class TCaptionDrag;
 struct TStyleScheme;
 
 
@@ -158,9 +159,7 @@ private:
     void MakeLink(QLabel *label, std::function<void()> run);
 
     // Frame behaviour.
-    int HitTest(const QPoint &windowPos) const;
     QIcon CaptionPicture(const QString &name, bool hover) const;
-    void StartMoveOrResize(int edges, const QPoint &globalPos);
     void UpdateRegion();
     void ToggleMaximized();
     void btnMinClick();
@@ -198,7 +197,6 @@ private:
     QTimer Timer, TmrDelayExec, tmrMem, tmrFreshWea, tmrChkOnline, TmrFreshCal;
 
     QHash<QString, QAction *> m_actions;
-    QHash<QObject *, std::function<void()>> m_links;
 
     // Caption strip and frame.
     QWidget *frame = nullptr;
@@ -207,10 +205,7 @@ private:
     QToolButton *btnMin = nullptr, *btnMax = nullptr, *btnClose = nullptr;
     QHash<QToolButton *, QString> m_captionPictures;
     QHash<QToolButton *, bool> m_captionHover;
-    QPoint m_dragOffset;
-    int m_dragEdges = -1;
-    QRect m_dragStartGeometry;
-    QPoint m_dragStartPos;
+    TCaptionDrag *m_drag = nullptr;
 
     // Menus, tool bar, side bar, pages, status bar.
     QWidget *AdvPanel3 = nullptr;

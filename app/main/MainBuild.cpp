@@ -2,6 +2,9 @@
 // the today page and the status bar.
 #include "app/main/Main.h"
 
+#include "controls/UCaptionDrag.h"
+#include "controls/ULinkLabel.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -84,15 +87,7 @@ QAction *TFrmMain::Proxy(QObject *parent, const QString &text, QAction *target)
 
 void TFrmMain::MakeLink(QLabel *l, std::function<void()> run)
 {
-    l->setCursor(Qt::PointingHandCursor);
-    QFont f = l->font();
-    f.setUnderline(true);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor("#0b5cad"));
-    l->setPalette(pal);
-    m_links.insert(l, std::move(run));
-    l->installEventFilter(this);
+    connect(TLinkLabel::Attach(l), &TLinkLabel::clicked, this, [run = std::move(run)] { run(); });
 }
 
 void TFrmMain::BuildWindow()
@@ -107,8 +102,9 @@ void TFrmMain::BuildWindow()
     frame = new QWidget(this);
     frame->setObjectName("frame");
     frame->setAutoFillBackground(true);
-    frame->setMouseTracking(true);
-    frame->installEventFilter(this);
+    m_drag = new TCaptionDrag(this);
+    connect(m_drag, &TCaptionDrag::captionDoubleClicked, this, &TFrmMain::ToggleMaximized);
+    m_drag->AddFrame(frame);
     auto *outer = new QVBoxLayout(frame);
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(0);
@@ -120,15 +116,16 @@ void TFrmMain::BuildWindow()
     pnlCaption->setAttribute(Qt::WA_StyledBackground);
     pnlCaption->setFixedHeight(22);
     pnlCaption->setMouseTracking(true);
-    pnlCaption->installEventFilter(this);
+    pnlCaption->installEventFilter(this); // leaving a caption button over the strip
+    m_drag->AddCaption(pnlCaption);
     auto *cap = new QHBoxLayout(pnlCaption);
     cap->setContentsMargins(4, 0, 2, 0);
     cap->setSpacing(0);
     imgTitle = label(pnlCaption, "imgTitle");
-    imgTitle->installEventFilter(this);
     lblTitle = label(pnlCaption, "lblTitle");
     lblTitle->setAlignment(Qt::AlignCenter);
-    lblTitle->installEventFilter(this);
+    m_drag->AddCaption(imgTitle);
+    m_drag->AddCaption(lblTitle);
     cap->addWidget(imgTitle);
     cap->addWidget(lblTitle, 1);
     auto captionButton = [&](const char *name, const QString &hint, const QString &picture) {
@@ -621,7 +618,7 @@ void TFrmMain::BuildStatusBar()
     Image3->setCursor(Qt::SizeFDiagCursor);
     Image3->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     Image3->setFixedSize(14, 20);
-    Image3->installEventFilter(this);
+    m_drag->AddGrip(Image3);
     lay->addWidget(lblLeft);
     lay->addStretch();
     lay->addWidget(lblRight);

@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     InitSharedStateOnStart(dataDir);
 
     std::unique_ptr<QLockFile> instanceLock;
-    if (CfgMgr->ReadBool("General", "1Run", false) && !AcquireInstanceLock(instanceLock))
+    if (CfgMgr->ReadBool(Cfg::General1Run) && !AcquireInstanceLock(instanceLock))
         return 0;
 
     WriteLog(QString());
@@ -113,7 +113,7 @@ int main(int argc, char **argv)
             WriteLog("无法连接系统会话服务，关机任务和挂起检测不可用");
     });
 
-    if (!CfgMgr->ReadBool("General", "StartMin", false))
+    if (!CfgMgr->ReadBool(Cfg::GeneralStartMin))
         frmMain->show();
 
     for (const QString &msg : std::as_const(s_badFileMessages))

@@ -182,7 +182,7 @@ QDateTime QDateTimeOfValue(double date)
 QString FeastKeyText()
 {
     const QString def = QString::fromLatin1(DefaultFeastKey);
-    return CfgMgr ? CfgMgr->ReadString(QStringLiteral("Cal"), QStringLiteral("FeastKey"), def) : def;
+    return CfgMgr ? CfgMgr->ReadString(Cfg::CalFeastKey) : def;
 }
 
 bool EncryptToFile(const QByteArray &text, const QString &fileName, const QString &keyText, QString *error)

@@ -5,6 +5,8 @@
 // QtCore only; the lunar engine underneath uses no Qt type.
 #pragma once
 
+#include "core/UCfgKeys.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -41,7 +43,7 @@ struct FeastItem
 using TFeastList = QList<FeastItem>;
 
 // The built-in festival key text; the key is its first 16 characters.
-inline constexpr char DefaultFeastKey[] = "5D20B94FA13C7E86D2F0195B4A6E3C08";
+inline constexpr const char *DefaultFeastKey = Cfg::CalFeastKey.Default;
 // Configuration "Cal"/"FeastKey", DefaultFeastKey when unset.
 QString FeastKeyText();
 

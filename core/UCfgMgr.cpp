@@ -19,6 +19,7 @@
 
 #include "core/Globals.h"
 #include "core/IniFile.h"
+#include "core/UColors.h"
 #include "core/UCommon.h"
 
 TCfgMgr *CfgMgr = nullptr;
@@ -233,7 +234,71 @@ void TCfgMgr::ReadSectionValues(const QString &section, QStringList &list) const
     list = readFile(m_configFile).SectionValues(section);
 }
 
-bool TCfgMgr::IsModuleEnabled(const QString &module) const { return ReadBool(QStringLiteral("Moudle"), module, true); }
+// --- Through the key table ---------------------------------------------------------------
+
+namespace {
+
+QString sectionOf(const TCfgKey &key) { return QString::fromLatin1(key.Section); }
+QString nameOf(const TCfgKey &key) { return QString::fromLatin1(key.Key); }
+
+} // namespace
+
+QString TCfgMgr::ReadString(const TCfgKey &key) const { return ReadString(key, nameOf(key)); }
+
+bool TCfgMgr::ReadBool(const TCfgKey &key) const { return ReadBool(key, nameOf(key)); }
+
+int TCfgMgr::ReadInteger(const TCfgKey &key) const
+{
+    return ReadInteger(sectionOf(key), nameOf(key), Cfg::DefaultInteger(key));
+}
+
+TFontSpec TCfgMgr::ReadFont(const TCfgKey &key) const
+{
+    TFontSpec font;
+    StrToFont(Cfg::DefaultText(key), font);
+    QString text;
+    if (lookUp(m_config, sectionOf(key), nameOf(key), text))
+        StrToFont(text, font);
+    return font;
+}
+
+quint32 TCfgMgr::ReadColor(const TCfgKey &key) const
+{
+    return StringToColor(ReadString(key), StringToColor(Cfg::DefaultText(key)));
+}
+
+void TCfgMgr::WriteString(const TCfgKey &key, const QString &text) { WriteString(key, nameOf(key), text); }
+
+void TCfgMgr::WriteBool(const TCfgKey &key, bool value) { WriteBool(key, nameOf(key), value); }
+
+void TCfgMgr::WriteInteger(const TCfgKey &key, int value) { WriteInteger(sectionOf(key), nameOf(key), value); }
+
+QString TCfgMgr::ReadString(const TCfgKey &family, const QString &key) const
+{
+    return ReadString(sectionOf(family), key, Cfg::DefaultText(family));
+}
+
+bool TCfgMgr::ReadBool(const TCfgKey &family, const QString &key) const
+{
+    return ReadBool(sectionOf(family), key, Cfg::DefaultBool(family));
+}
+
+void TCfgMgr::WriteString(const TCfgKey &family, const QString &key, const QString &text)
+{
+    WriteString(sectionOf(family), key, text);
+}
+
+void TCfgMgr::WriteBool(const TCfgKey &family, const QString &key, bool value)
+{
+    WriteBool(sectionOf(family), key, value);
+}
+
+bool TCfgMgr::IsModuleEnabled(const QString &module) const
+{
+    // A module the table does not name is on, like the named ones.
+    const TCfgKey *key = Cfg::Find(QStringLiteral("Moudle"), module);
+    return key ? ReadBool(*key) : ReadBool(QStringLiteral("Moudle"), module, true);
+}
 
 void TCfgMgr::LoadConfig() { load(m_configFile, m_config, m_configDirty, kConfigWhat); }
 

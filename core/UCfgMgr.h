@@ -1,6 +1,9 @@
 // Configuration store: Config.ini and Data/Desk.dat held in memory as flat caches.
 #pragma once
 
+#include "core/UCfgKeys.h"
+#include "core/UColors.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,6 +25,23 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &text);
     void WriteBool(const QString &section, const QString &key, bool value);
     void WriteInteger(const QString &section, const QString &key, int value);
+    // The same through the key table: the default is the entry's (see UCfgKeys.h).
+    QString ReadString(const TCfgKey &key) const;
+    bool ReadBool(const TCfgKey &key) const;
+    int ReadInteger(const TCfgKey &key) const;
+    // Stored font text decoded over the default's, so a text that stops decoding half-way
+    // keeps the default's remaining fields.
+    TFontSpec ReadFont(const TCfgKey &key) const;
+    // Stored colour text; the default's colour for text that is not a colour.
+    quint32 ReadColor(const TCfgKey &key) const;
+    void WriteString(const TCfgKey &key, const QString &text);
+    void WriteBool(const TCfgKey &key, bool value);
+    void WriteInteger(const TCfgKey &key, int value);
+    // A key of a family section (Cfg::TrayMenuCaption …), named at the call.
+    QString ReadString(const TCfgKey &family, const QString &key) const;
+    bool ReadBool(const TCfgKey &family, const QString &key) const;
+    void WriteString(const TCfgKey &family, const QString &key, const QString &text);
+    void WriteBool(const TCfgKey &family, const QString &key, bool value);
     // Reads the section straight from the file as "key=value" lines.
     void ReadSectionValues(const QString &section, QStringList &list) const;
     bool IsModuleEnabled(const QString &module) const;

@@ -89,22 +89,22 @@ void TChime::ChimeCheck()
     if (!m_cfg || m_busy)
         return;
     const int h = now.time().hour();
-    if (m_cfg->ReadBool(QStringLiteral("Report"), QStringLiteral("RLimit"), false)) {
+    if (m_cfg->ReadBool(Cfg::ReportRLimit)) {
         // A hand-edited bound that is not a number leaves that side open.
-        const int from = TaskInt(m_cfg->ReadString(QStringLiteral("Report"), QStringLiteral("RLimit1"), QStringLiteral("0")), 0);
-        const int to = TaskInt(m_cfg->ReadString(QStringLiteral("Report"), QStringLiteral("RLimit2"), QStringLiteral("24")), 24);
+        const int from = TaskInt(m_cfg->ReadString(Cfg::ReportRLimit1), 0);
+        const int to = TaskInt(m_cfg->ReadString(Cfg::ReportRLimit2), 24);
         if (h < from || h > to)
             return;
     }
-    if (m_cfg->ReadBool(QStringLiteral("General"), QStringLiteral("Pause"), false))
+    if (m_cfg->ReadBool(Cfg::GeneralPause))
         return;
-    if (m_cfg->ReadBool(QStringLiteral("Report"), QStringLiteral("ZDBS"), true) && m == QLatin1String("00")) {
-        if (m_cfg->ReadBool(QStringLiteral("Report"), QStringLiteral("UseStars"), true))
+    if (m_cfg->ReadBool(Cfg::ReportZDBS) && m == QLatin1String("00")) {
+        if (m_cfg->ReadBool(Cfg::ReportUseStars))
             ChimeStars();
         else
             ChimeNow(false);
     }
-    if (m_cfg->ReadBool(QStringLiteral("Report"), QStringLiteral("BDBS"), true) && m == QLatin1String("30"))
+    if (m_cfg->ReadBool(Cfg::ReportBDBS) && m == QLatin1String("30"))
         ChimeNow(true);
 }
 
@@ -118,17 +118,16 @@ void TChime::Announce(bool halfHour, bool stars)
         return;
     TReportThd p(m_sounds, m_volume, m_appPath, Now());
     if (m_cfg) {
-        const QString s = QStringLiteral("Report");
-        p.VolLimit = m_cfg->ReadBool(s, QStringLiteral("IsVolLimit"), false);
-        p.Volume = m_cfg->ReadInteger(s, QStringLiteral("ReportVol"), 10);
-        p.Type = m_cfg->ReadInteger(s, QStringLiteral("Type"), 0);
-        p.Is24 = m_cfg->ReadBool(s, QStringLiteral("is24"), true);
-        p.Scheme = m_cfg->ReadString(s, QStringLiteral("SndSchemesText"), QStringLiteral("Bell.wav"));
-        p.Frequency = m_cfg->ReadInteger(s, QStringLiteral("Frq"), 200);
-        p.Duration = m_cfg->ReadInteger(s, QStringLiteral("Dur"), 100);
-        p.SoundFile = m_cfg->ReadString(s, QStringLiteral("SndFile"), QString());
+        p.VolLimit = m_cfg->ReadBool(Cfg::ReportIsVolLimit);
+        p.Volume = m_cfg->ReadInteger(Cfg::ReportReportVol);
+        p.Type = m_cfg->ReadInteger(Cfg::ReportType);
+        p.Is24 = m_cfg->ReadBool(Cfg::ReportIs24);
+        p.Scheme = m_cfg->ReadString(Cfg::ReportSndSchemesText);
+        p.Frequency = m_cfg->ReadInteger(Cfg::ReportFrq);
+        p.Duration = m_cfg->ReadInteger(Cfg::ReportDur);
+        p.SoundFile = m_cfg->ReadString(Cfg::ReportSndFile);
     } else {
-        p.Scheme = QStringLiteral("Bell.wav");
+        p.Scheme = Cfg::DefaultText(Cfg::ReportSndSchemesText);
     }
     p.HalfHour = halfHour;
     p.Stars = stars;

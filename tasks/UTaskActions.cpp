@@ -337,7 +337,7 @@ void TTaskActions::wallpaper(TTaskItem &t)
 void TTaskActions::syncTime()
 {
     TimeSyncEvent.Reset();
-    QString host = CfgMgr ? CfgMgr->ReadString(QStringLiteral("General"), QStringLiteral("TimeHost"), DefaultTimeHost)
+    QString host = CfgMgr ? CfgMgr->ReadString(Cfg::GeneralTimeHost)
                           : DefaultTimeHost;
     if (host.trimmed().isEmpty())
         host = DefaultTimeHost;

@@ -2,6 +2,8 @@
 // the local clock and signals TimeSyncEvent, on which the task action waits.
 #pragma once
 
+#include "core/UCfgKeys.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QThread>
@@ -28,7 +30,7 @@ private:
 extern TSyncEvent TimeSyncEvent;
 
 // Public pool used when the configuration names no server.
-inline const QString DefaultTimeHost = QStringLiteral("pool.ntp.org");
+inline const QString DefaultTimeHost = QString::fromLatin1(Cfg::GeneralTimeHost.Default);
 // How long the worker waits for an answer before it gives up.
 inline constexpr int SntpReceiveTimeoutMs = 5000;
 

@@ -60,9 +60,8 @@ void TFrmMain::FormCreate()
         CreateTaskPage(this, tsTask);
         InstallTaskEditorActions(this);
         InitSharedState();
-        ApplyStyle(CfgMgr->ReadInteger("Appearance", "Style", 4));
-        TFontSpec gfont;
-        StrToFont(CfgMgr->ReadString("Appearance", "GFont", "\"宋体\", 9, [], [clBlack]"), gfont);
+        ApplyStyle(CfgMgr->ReadInteger(Cfg::AppearanceStyle));
+        const TFontSpec gfont = CfgMgr->ReadFont(Cfg::AppearanceGFont);
         ApplyUIFont(gfont);
         LoadTasks();
         // Deferred steps run on the main thread once the event loop handles its queue.
@@ -73,7 +72,7 @@ void TFrmMain::FormCreate()
         QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadVCLStep, Qt::QueuedConnection);
         WriteLog("加载桌面窗口");
         WriteLog("加载插件");
-        if (CfgMgr->ReadBool("General", "TrayHintOnStart", true) && Tray && Tray->isVisible())
+        if (CfgMgr->ReadBool(Cfg::GeneralTrayHintOnStart) && Tray && Tray->isVisible())
             Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
         WriteLog(">>>主窗口创建完毕");
     } catch (const std::exception &e) {
@@ -83,10 +82,10 @@ void TFrmMain::FormCreate()
     }
 
     if (!m_bootStart) {
-        BootTick = quint32(CfgMgr->ReadInteger("General", "BootTime", 0));
+        BootTick = quint32(CfgMgr->ReadInteger(Cfg::GeneralBootTime));
     } else {
         BootTick = BootTickNow();
-        CfgMgr->WriteString("General", "BootTime", QString::number(BootTick));
+        CfgMgr->WriteString(Cfg::GeneralBootTime, QString::number(BootTick));
     }
 
     TmrDelayExec.setSingleShot(true);
@@ -100,7 +99,7 @@ void TFrmMain::FormCreate()
 
     TmrDelayExec.start(2000);
     tmrMem.start(5000);
-    tmrFreshWea.start(qMax(1, CfgMgr->ReadInteger("Weather", "FreshEvery", 30)) * 60000);
+    tmrFreshWea.start(qMax(1, CfgMgr->ReadInteger(Cfg::WeatherFreshEvery)) * 60000);
     tmrChkOnline.start(10000);
     ArmTick();
 }
@@ -138,16 +137,16 @@ void TFrmMain::RestoreWindowState()
 {
     setWindowTitle("Horalune");
     setWindowIcon(QIcon(LoadSkin("icon", {32, 32}, 2.0)));
-    if (!CfgMgr->ReadBool("General", "RestroePosSize", true)) {
+    if (!CfgMgr->ReadBool(Cfg::GeneralRestroePosSize)) {
         resize(740, 520);
     } else {
         WriteLog("恢复主窗口状态");
-        const int left = CfgMgr->ReadInteger("General", "Left", 100);
-        const int top = CfgMgr->ReadInteger("General", "Top", 100);
-        const int width = CfgMgr->ReadInteger("General", "Width", 740);
-        const int height = CfgMgr->ReadInteger("General", "Height", 520);
+        const int left = CfgMgr->ReadInteger(Cfg::GeneralLeft);
+        const int top = CfgMgr->ReadInteger(Cfg::GeneralTop);
+        const int width = CfgMgr->ReadInteger(Cfg::GeneralWidth);
+        const int height = CfgMgr->ReadInteger(Cfg::GeneralHeight);
         setGeometry(left, top, qMax(width, 200), qMax(height, 150));
-        if (CfgMgr->ReadInteger("General", "MainFrameStat", 0) == 1)
+        if (CfgMgr->ReadInteger(Cfg::GeneralMainFrameStat) == 1)
             setWindowState(windowState() | Qt::WindowMaximized);
     }
     UpdateRegion();
@@ -156,14 +155,14 @@ void TFrmMain::RestoreWindowState()
 void TFrmMain::SaveWindowState()
 {
     if (isMaximized())
-        CfgMgr->WriteInteger("General", "MainFrameStat", 1);
+        CfgMgr->WriteInteger(Cfg::GeneralMainFrameStat, 1);
     else if (!isMinimized() && !isFullScreen())
-        CfgMgr->WriteInteger("General", "MainFrameStat", 0);
+        CfgMgr->WriteInteger(Cfg::GeneralMainFrameStat, 0);
     const QRect g = isMaximized() ? normalGeometry() : geometry();
-    CfgMgr->WriteInteger("General", "Left", g.left());
-    CfgMgr->WriteInteger("General", "Top", g.top());
-    CfgMgr->WriteInteger("General", "Width", g.width());
-    CfgMgr->WriteInteger("General", "Height", g.height());
+    CfgMgr->WriteInteger(Cfg::GeneralLeft, g.left());
+    CfgMgr->WriteInteger(Cfg::GeneralTop, g.top());
+    CfgMgr->WriteInteger(Cfg::GeneralWidth, g.width());
+    CfgMgr->WriteInteger(Cfg::GeneralHeight, g.height());
 }
 
 void TFrmMain::InitControls()
@@ -190,7 +189,7 @@ void TFrmMain::InitControls()
 
     UpdateTrayIcon();
     if (Tray) {
-        Tray->setVisible(CfgMgr->ReadBool("TrayClock", "ShowTrayIcon", true));
+        Tray->setVisible(CfgMgr->ReadBool(Cfg::TrayClockShowTrayIcon));
     }
     RefreshTodayPage();
 }
@@ -198,31 +197,26 @@ void TFrmMain::InitControls()
 void TFrmMain::LoadSettings()
 {
     WriteLog("加载配置");
-    Action("actMute")->setChecked(CfgMgr->ReadBool("General", "MuteMode", false));
+    Action("actMute")->setChecked(CfgMgr->ReadBool(Cfg::GeneralMuteMode));
     WriteLog(" 设置报时状态");
-    Action("PauseRep")->setChecked(CfgMgr->ReadBool("General", "Pause", false));
+    Action("PauseRep")->setChecked(CfgMgr->ReadBool(Cfg::GeneralPause));
     PauseRepExecute();
     WriteLog(" 加载天气设置");
-    TFontSpec f;
-    StrToFont(CfgMgr->ReadString("Appearance", "CityFont", "\"宋体\", 12, [Bold], [clPurple]"), f);
+    TFontSpec f = CfgMgr->ReadFont(Cfg::AppearanceCityFont);
     ApplyFontSpec(lblCity, f);
-    f = {};
-    StrToFont(CfgMgr->ReadString("Appearance", "TmpFont", "\"Arial\", 9, [Bold], [clPurple]"), f);
+    f = CfgMgr->ReadFont(Cfg::AppearanceTmpFont);
     ApplyFontSpec(lblTemp, f);
-    tmrFreshWea.setInterval(qMax(1, CfgMgr->ReadInteger("Weather", "FreshEvery", 30)) * 60000);
+    tmrFreshWea.setInterval(qMax(1, CfgMgr->ReadInteger(Cfg::WeatherFreshEvery)) * 60000);
     static const char *servers[] = {"中央气象台", "天气在线", "中国天气网"};
-    const int server = CfgMgr->ReadInteger("Weather", "Server", 0);
+    const int server = CfgMgr->ReadInteger(Cfg::WeatherServer);
     lblWeaSite->setText(QString::fromUtf8(servers[server >= 0 && server <= 2 ? server : 0]));
-    m_weaCity = CfgMgr->ReadString("Weather", "City", "北京");
+    m_weaCity = CfgMgr->ReadString(Cfg::WeatherCity);
     lblCity->setText(m_weaCity);
-    f = {};
-    StrToFont(CfgMgr->ReadString("Appearance", "DateFont", "\"宋体\", 9, [Bold], [clPurple]"), f);
+    f = CfgMgr->ReadFont(Cfg::AppearanceDateFont);
     ApplyFontSpec(lblDT, f);
-    f = {};
-    StrToFont(CfgMgr->ReadString("Appearance", "JRFont", "\"宋体\", 9, [Bold], [clPurple]"), f);
+    f = CfgMgr->ReadFont(Cfg::AppearanceJRFont);
     ApplyFontSpec(lblJR, f);
-    f = {};
-    StrToFont(CfgMgr->ReadString("Appearance", "BootFont", "\"宋体\", 9, [], [clBlack]"), f);
+    f = CfgMgr->ReadFont(Cfg::AppearanceBootFont);
     ApplyFontSpec(lblBoot, f);
     ApplyFontSpec(lblBoot2, f);
     ShowWeather();
@@ -231,18 +225,18 @@ void TFrmMain::LoadSettings()
 
 void TFrmMain::ThdLoadStep()
 {
-    CfgMgr->WriteString("General", "Ver", "1.41 正式版");
-    CfgMgr->WriteString("General", "NAME", "Horalune");
-    CfgMgr->WriteString("General", "HOME", kHomePage);
-    CfgMgr->WriteString("General", "SOFTURL", QString(kHomePage) + "Horalune/kt.htm");
+    CfgMgr->WriteString(Cfg::GeneralVer, "1.41 正式版");
+    CfgMgr->WriteString(Cfg::GeneralNAME, "Horalune");
+    CfgMgr->WriteString(Cfg::GeneralHOME, kHomePage);
+    CfgMgr->WriteString(Cfg::GeneralSOFTURL, QString(kHomePage) + "Horalune/kt.htm");
     CfgMgr->SaveConfig();
 
     WriteLog("设置自启动");
-    const bool autoRun = CfgMgr->ReadBool("General", "AutoRun", true);
+    const bool autoRun = CfgMgr->ReadBool(Cfg::GeneralAutoRun);
     ShortcutInSpecialFolder(QCoreApplication::applicationFilePath(), "Horalune", "Boot", autoRun,
                             TSpecialFolder::Autostart);
 
-    if (IsOnline() && CfgMgr->ReadBool("General", "ChkUpdate", true)) {
+    if (IsOnline() && CfgMgr->ReadBool(Cfg::GeneralChkUpdate)) {
         const QString updater = ResPath + "Update";
         if (QFile::exists(updater)) {
             WriteLog("检查更新");
@@ -256,12 +250,12 @@ void TFrmMain::ThdLoadStep()
     TrayClockAvailable = QGuiApplication::primaryScreen() != nullptr &&
                          QGuiApplication::platformName() != QLatin1String("offscreen");
     if (TrayClockAvailable)
-        SetTrayClockActive(CfgMgr->ReadBool("TrayClock", "ExtTrayClk", false));
+        SetTrayClockActive(CfgMgr->ReadBool(Cfg::TrayClockExtTrayClk));
 }
 
 void TFrmMain::ThdLoadVCLStep()
 {
-    if (IsOnline() && !CfgMgr->ReadBool("Weather", "isClosed", false)) {
+    if (IsOnline() && !CfgMgr->ReadBool(Cfg::WeatherIsClosed)) {
         WriteLog("获取天气");
         RefreshWeather();
     }
@@ -366,7 +360,7 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 void TFrmMain::btnMinClick()
 {
     if (Tray)
-        Tray->setVisible(CfgMgr->ReadBool("TrayClock", "ShowTrayIcon", true));
+        Tray->setVisible(CfgMgr->ReadBool(Cfg::TrayClockShowTrayIcon));
     hide();
     TrimWorkingSet();
 }
@@ -384,7 +378,7 @@ void TFrmMain::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     // The window lives in the tray: "minimising" it hides it there.
-    if (CfgMgr->ReadBool("General", "MinOnX", false))
+    if (CfgMgr->ReadBool(Cfg::GeneralMinOnX))
         hide();
     else
         ExitProgram();
@@ -394,7 +388,7 @@ void TFrmMain::ExitProgram()
 {
     if (!CheckAccessPassword(pkExit))
         return;
-    if (CfgMgr->ReadBool("General", "ConfExit", true)) {
+    if (CfgMgr->ReadBool(Cfg::GeneralConfExit)) {
         const auto answer = QMessageBox::question(
             this, "确认退出",
             "    您确定要退出 Velmora[Horalune]吗？\r\n\r\n      点击确定退出，点击取消返回",
@@ -483,7 +477,7 @@ void TFrmMain::TimerTimer()
         if (isVisible())
             RefreshStatus();
         if (Tray && Tray->isVisible())
-            Tray->setToolTip(CfgMgr->ReadBool("TrayClock", "ShowTrayHint", true) ? BuildTrayHint() : QString());
+            Tray->setToolTip(CfgMgr->ReadBool(Cfg::TrayClockShowTrayHint) ? BuildTrayHint() : QString());
         QCoreApplication::processEvents();
         emit chimeCheck();
     }
@@ -492,7 +486,7 @@ void TFrmMain::TimerTimer()
 
 void TFrmMain::TmrDelayExecTimer()
 {
-    if (CfgMgr->ReadBool("General", "TrayHintOnStart", true) && Tray && Tray->isVisible())
+    if (CfgMgr->ReadBool(Cfg::GeneralTrayHintOnStart) && Tray && Tray->isVisible())
         Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
 }
 

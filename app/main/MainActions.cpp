@@ -73,13 +73,13 @@ void TFrmMain::PauseRepExecute()
         btn->setIcon(QIcon(ImgLstTB[image]));
     m_trayBackground = paused ? 1 : 0;
     UpdateTrayIcon();
-    CfgMgr->WriteBool("General", "Pause", paused);
+    CfgMgr->WriteBool(Cfg::GeneralPause, paused);
     CfgMgr->SaveConfig();
 }
 
 void TFrmMain::actMuteExecute()
 {
-    CfgMgr->WriteBool("General", "MuteMode", Action("actMute")->isChecked());
+    CfgMgr->WriteBool(Cfg::GeneralMuteMode, Action("actMute")->isChecked());
     CfgMgr->SaveConfig();
 }
 
@@ -233,20 +233,20 @@ void TFrmMain::OpenWeatherSite()
 {
     TIniFile codes;
     codes.Load(ResPath + "Weather.dll");
-    const QString city = CfgMgr->ReadString("Weather", "City", "北京");
+    const QString city = CfgMgr->ReadString(Cfg::WeatherCity);
     const QString base = codes.Value("Base", city, "54511");
     const QString zgtq = codes.Value("ZGTQ", city, "101010100");
     QString url;
-    switch (CfgMgr->ReadInteger("Weather", "Server", 0)) {
+    switch (CfgMgr->ReadInteger(Cfg::WeatherServer)) {
     case 1:
-        url = CfgMgr->ReadString("Weather", "Site1", "https://www.weatheronline.cn/");
+        url = CfgMgr->ReadString(Cfg::WeatherSite1);
         break;
     case 2:
-        url = CfgMgr->ReadString("Weather", "Site2", "http://www.weather.com.cn") + "/html/weather/" + zgtq +
+        url = CfgMgr->ReadString(Cfg::WeatherSite2) + "/html/weather/" + zgtq +
               ".shtml";
         break;
     default:
-        url = CfgMgr->ReadString("Weather", "Site0", "http://www.nmc.cn") + "/search_result.php?keys=" + base;
+        url = CfgMgr->ReadString(Cfg::WeatherSite0) + "/search_result.php?keys=" + base;
         break;
     }
     QDesktopServices::openUrl(QUrl(url));

@@ -102,7 +102,7 @@ void TFrmMain::RefreshStatus()
 
 void TFrmMain::RefreshWeather()
 {
-    const QString city = CfgMgr->ReadString("Weather", "City", "北京");
+    const QString city = CfgMgr->ReadString(Cfg::WeatherCity);
     if (city != m_weaCity) {
         m_weaCity = city;
         for (QLabel *l : {lbl1, lbl2, lbl3, lblCity, lblTemp})
@@ -112,7 +112,7 @@ void TFrmMain::RefreshWeather()
             i->hide();
         }
     }
-    if (CfgMgr->ReadBool("Weather", "isClosed", false) || !IsOnline())
+    if (CfgMgr->ReadBool(Cfg::WeatherIsClosed) || !IsOnline())
         return;
     const QString fetcher = ResPath + "Weather";
     if (!QFileInfo::exists(fetcher)) {
@@ -143,7 +143,7 @@ void TFrmMain::ShowWeather()
         days[i] = FormatDateTime("m月d日", today.addDays(i).startOfDay());
     TIniFile temp;
     temp.Load(AppPath + "Temp.dat");
-    const QString city = CfgMgr->ReadString("Weather", "City", "北京");
+    const QString city = CfgMgr->ReadString(Cfg::WeatherCity);
     auto value = [&](const QString &key) { return temp.Value(city, key); };
     QString tmp = value("Tmp");
     if (tmp == QStringLiteral("实况℃") || tmp == QStringLiteral("暂无实况℃"))

@@ -87,7 +87,7 @@ void TFrmMain::PrepareTrayMenu()
         if (a->isSeparator())
             continue;
         const QString caption = a->text();
-        bool visible = CfgMgr->ReadBool("TrayMenu", caption, true);
+        bool visible = CfgMgr->ReadBool(Cfg::TrayMenuCaption, caption);
         const auto module = modules.constFind(caption);
         if (visible && module != modules.constEnd())
             visible = CfgMgr->IsModuleEnabled(*module);
@@ -181,14 +181,14 @@ void TFrmMain::SetTrayClockActive(bool active)
         return;
     m_trayClock = new TFrmTrayClock(nullptr);
     m_trayClock->SetMenu(PopupMenu1);
-    m_trayClock->resize(CfgMgr->ReadInteger("TrayClock", "Width", 140), 38);
+    m_trayClock->resize(CfgMgr->ReadInteger(Cfg::TrayClockWidth), 38);
     m_trayClock->PlaceBesidePanel();
     connect(m_trayClock, &TFrmTrayClock::clicked, this, [this] {
         if (CheckAccessPassword(pkInterface))
             ShowMainWindow();
     });
     connect(m_trayClock, &TFrmTrayClock::doubleClicked, this, [this] {
-        switch (CfgMgr->ReadInteger("TrayClock", "OnDblClk", 0)) {
+        switch (CfgMgr->ReadInteger(Cfg::TrayClockOnDblClk)) {
         case 0:
             if (CheckAccessPassword(pkInterface))
                 ShowMainWindow();

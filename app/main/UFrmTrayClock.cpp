@@ -93,10 +93,9 @@ int TFrmTrayClock::SampleCpu()
     return m_cpu;
 }
 
-static void drawPart(QPainter &p, const QString &fontKey, const QString &fontDef, int x, int y, const QString &text)
+static void drawPart(QPainter &p, const TCfgKey &fontKey, int x, int y, const QString &text)
 {
-    TFontSpec fontText;
-    StrToFont(CfgMgr->ReadString("TrayClock", fontKey, fontDef), fontText);
+    const TFontSpec fontText = CfgMgr->ReadFont(fontKey);
     p.setFont(FontOfSpec(fontText));
     p.setPen(QColor::fromRgba(ColorToArgb(fontText.color)));
     const QFontMetrics fm(p.font());
@@ -105,7 +104,7 @@ static void drawPart(QPainter &p, const QString &fontKey, const QString &fontDef
 
 void TFrmTrayClock::paintEvent(QPaintEvent *)
 {
-    const int w = CfgMgr->ReadInteger("TrayClock", "Width", 140);
+    const int w = CfgMgr->ReadInteger(Cfg::TrayClockWidth);
     if (w > 0 && w != width()) {
         resize(w, height());
         PlaceBesidePanel();
@@ -117,33 +116,33 @@ void TFrmTrayClock::paintEvent(QPaintEvent *)
     const QDateTime now = QDateTime::currentDateTime();
     const int cpu = SampleCpu();
     const TMemFigures mem = ReadMemory();
-    const QString small = "\"Tahoma\", 8, [], [clWhite]";
-    const int type = CfgMgr->ReadInteger("TrayClock", "Type", 0);
+    const int type = CfgMgr->ReadInteger(Cfg::TrayClockType);
     if (type == 0) {
-        const QString text = FormatType0(CfgMgr->ReadString("TrayClock", "TrayClkFormat", "m月d日 dddd hh:nn:ss"), now,
-                                         cpu, mem);
-        drawPart(p, "TrayClkFont", small, CfgMgr->ReadInteger("TrayClock", "ExtX", 2),
-                 CfgMgr->ReadInteger("TrayClock", "ExtY", 8), text);
+        const QString text = FormatType0(CfgMgr->ReadString(Cfg::TrayClockTrayClkFormat), now, cpu, mem);
+        drawPart(p, Cfg::TrayClockTrayClkFont, CfgMgr->ReadInteger(Cfg::TrayClockExtX),
+                 CfgMgr->ReadInteger(Cfg::TrayClockExtY), text);
     } else if (type == 1) {
-        auto part = [&](const char *show, bool showDef, const char *font, const QString &fontDef, const char *x,
-                        int xDef, const char *y, int yDef, const QString &text) {
-            if (CfgMgr->ReadBool("TrayClock", show, showDef))
-                drawPart(p, font, fontDef, CfgMgr->ReadInteger("TrayClock", x, xDef),
-                         CfgMgr->ReadInteger("TrayClock", y, yDef), text);
+        auto part = [&](const TCfgKey &show, const TCfgKey &font, const TCfgKey &x, const TCfgKey &y,
+                        const QString &text) {
+            if (CfgMgr->ReadBool(show))
+                drawPart(p, font, CfgMgr->ReadInteger(x), CfgMgr->ReadInteger(y), text);
         };
-        auto fmt = [&](const char *key, const char *def) {
-            return FormatDateTime(CfgMgr->ReadString("TrayClock", key, QString::fromUtf8(def)), now);
+        auto fmt = [&](const TCfgKey &key) {
+            return FormatDateTime(CfgMgr->ReadString(key), now);
         };
-        part("ShowYear", false, "YearFont", small, "YearX", 2, "YearY", 8, fmt("YearFormat", "yyyy"));
-        part("ShowMD", true, "MDFont", small, "MDX", 6, "MDY", 0, fmt("MDFormat", "m月d日"));
-        part("ShowWeek", true, "WeekFont", small, "WeekX", 8, "WeekY", 15, fmt("WeekFormat", "dddd"));
-        part("ShowTime", true, "TimeFont", "\"Tahoma\", 12, [], [clWhite]", "TimeX", 50, "TimeY", 5,
-             fmt("TimeFormat", "h:nn"));
-        QString cpuText = CfgMgr->ReadString("TrayClock", "CPUFormat", "C:@c%");
+        part(Cfg::TrayClockShowYear, Cfg::TrayClockYearFont, Cfg::TrayClockYearX, Cfg::TrayClockYearY,
+             fmt(Cfg::TrayClockYearFormat));
+        part(Cfg::TrayClockShowMD, Cfg::TrayClockMDFont, Cfg::TrayClockMDX, Cfg::TrayClockMDY,
+             fmt(Cfg::TrayClockMDFormat));
+        part(Cfg::TrayClockShowWeek, Cfg::TrayClockWeekFont, Cfg::TrayClockWeekX, Cfg::TrayClockWeekY,
+             fmt(Cfg::TrayClockWeekFormat));
+        part(Cfg::TrayClockShowTime, Cfg::TrayClockTimeFont, Cfg::TrayClockTimeX, Cfg::TrayClockTimeY,
+             fmt(Cfg::TrayClockTimeFormat));
+        QString cpuText = CfgMgr->ReadString(Cfg::TrayClockCPUFormat);
         cpuText.replace("@c", QString::number(cpu), Qt::CaseInsensitive);
-        part("ShowCPU", false, "CPUFont", small, "CPUX", 6, "CPUY", 0, cpuText);
-        part("ShowMem", false, "MemFont", small, "MemX", 8, "MemY", 15,
-             ReplaceMemory(CfgMgr->ReadString("TrayClock", "MemFormat", "M:@aM"), mem));
+        part(Cfg::TrayClockShowCPU, Cfg::TrayClockCPUFont, Cfg::TrayClockCPUX, Cfg::TrayClockCPUY, cpuText);
+        part(Cfg::TrayClockShowMem, Cfg::TrayClockMemFont, Cfg::TrayClockMemX, Cfg::TrayClockMemY,
+             ReplaceMemory(CfgMgr->ReadString(Cfg::TrayClockMemFormat), mem));
     }
 }
 
@@ -172,7 +171,7 @@ bool TFrmTrayClock::event(QEvent *e)
 {
     if (e->type() == QEvent::ToolTip) {
         auto *he = static_cast<QHelpEvent *>(e);
-        if (FrmMain && CfgMgr->ReadBool("TrayClock", "ShowHint", true))
+        if (FrmMain && CfgMgr->ReadBool(Cfg::TrayClockShowHint))
             QToolTip::showText(he->globalPos(), FrmMain->BuildTrayHint(), this);
         else
             QToolTip::hideText();

@@ -131,7 +131,7 @@ void InstallReminders(TFrmMain *main, TTaskMgr *mgr)
     QPointer<TFrmMain> mainWindow(main);
     TReminderCycle::Muted = [mainWindow] {
         QAction *mute = mainWindow ? mainWindow->Action(QStringLiteral("actMute")) : nullptr;
-        return mute ? mute->isChecked() : CfgMgr && CfgMgr->ReadBool(QStringLiteral("General"), QStringLiteral("MuteMode"), false);
+        return mute ? mute->isChecked() : CfgMgr && CfgMgr->ReadBool(Cfg::GeneralMuteMode);
     };
     TReminderCycle::SaveCopy = [mgr](TTaskItem &copy) {
         // A task deleted while its reminder was up must not come back through the copy.

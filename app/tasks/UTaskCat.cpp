@@ -11,7 +11,7 @@ TTaskCatList &TaskCats()
 QStringList ReadTaskCats()
 {
     const QString text =
-        CfgMgr ? CfgMgr->ReadString("General", "TaskCat", QStringLiteral("默认;工作;学习;娱乐")) : QStringLiteral("默认;工作;学习;娱乐");
+        CfgMgr ? CfgMgr->ReadString(Cfg::GeneralTaskCat) : Cfg::DefaultText(Cfg::GeneralTaskCat);
     QStringList names;
     for (const QString &n : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (!n.trimmed().isEmpty())
@@ -26,7 +26,7 @@ void WriteTaskCats(const QStringList &names)
     QString text;
     for (const QString &n : names)
         text += n + QLatin1Char(';');
-    CfgMgr->WriteString("General", "TaskCat", text);
+    CfgMgr->WriteString(Cfg::GeneralTaskCat, text);
     CfgMgr->SaveConfig();
     emit TaskCats().changed();
 }

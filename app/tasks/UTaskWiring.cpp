@@ -55,7 +55,7 @@ void InstallTaskServices(TTaskMgr *mgr, bool bootStart)
     mgr->SetErrorSink(&s_errors);
     mgr->SetSecretStore(&secrets);
     mgr->StartedByBoot = bootStart;
-    mgr->TimeHost = CfgMgr->ReadString("General", "TimeHost", "pool.ntp.org");
+    mgr->TimeHost = CfgMgr->ReadString(Cfg::GeneralTimeHost);
     InstallActionReceivers(TaskMgr);
 }
 

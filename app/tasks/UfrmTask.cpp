@@ -62,10 +62,10 @@ void TTaskListView::ApplyAppearance()
 {
     if (!CfgMgr)
         return;
-    SetRowHeight(CfgMgr->ReadInteger("Appearance", "TaskH", 18));
-    SetGridLines(CfgMgr->ReadBool("Appearance", "TaskLine", true));
-    const quint32 c = StringToColor(CfgMgr->ReadString("Appearance", "TaskRowClr", "$00E2E4E4"), 0x00E2E4E4);
-    SetAltRowColor(CfgMgr->ReadBool("Appearance", "TaskAlterRowClr", true), QColor::fromRgba(ColorToArgb(c)));
+    SetRowHeight(CfgMgr->ReadInteger(Cfg::AppearanceTaskH));
+    SetGridLines(CfgMgr->ReadBool(Cfg::AppearanceTaskLine));
+    const quint32 c = CfgMgr->ReadColor(Cfg::AppearanceTaskRowClr);
+    SetAltRowColor(CfgMgr->ReadBool(Cfg::AppearanceTaskAlterRowClr), QColor::fromRgba(ColorToArgb(c)));
 }
 
 QString TTaskListView::SubItem(int row, int index) const
@@ -350,7 +350,8 @@ void TfrmTask::ShowView(int number, const QString &caption)
     if (number == vRecent) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const TTaskItem *a, const TTaskItem *b) { return a->P(TP::LastRun) > b->P(TP::LastRun); });
-        const int limit = CfgMgr ? CfgMgr->ReadInteger("General", "RecentRunCnt", 10) : 10;
+        const int limit =
+            CfgMgr ? CfgMgr->ReadInteger(Cfg::GeneralRecentRunCnt) : Cfg::DefaultInteger(Cfg::GeneralRecentRunCnt);
         if (int(rows.size()) > limit)
             rows.resize(size_t(qMax(0, limit)));
     }

@@ -1,0 +1,207 @@
+// The keys of Config.ini: one table of section, key, type and default.
+//
+// Callers read and write a setting through its entry (CfgMgr->ReadBool(Cfg::GeneralAutoRun)),
+// so each default is written here and nowhere else. A default is the text as stored:
+// "-1"/"0" for bools, decimal for integers, font text, colour text.
+//
+// Computed defaults: an entry whose default depends on where the program lives has an
+// empty Default; DefaultText() supplies it. Only Cal/Pic is such: AppPath + "Back.jpg".
+//
+// Families: sections whose key names are chosen at run time (tray-menu captions, plug-in
+// names, hot-key actions) have one entry with an empty Key standing for every key of the
+// section; the key name is given at the call (CfgMgr->ReadBool(Cfg::TrayMenuCaption, caption)).
+//
+// Not in the table: "Brendix" (written straight into the file by the system hot-key
+// plug-in) and the old "Clock"/"NumClk"/"Weather" sections read as raw lines once.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+enum class TCfgType { Bool, Integer, String, Font, Colour, IntegerText };
+
+struct TCfgKey {
+    const char *Section;
+    const char *Key;     // empty for a family
+    TCfgType Type;
+    const char *Default; // UTF-8, the stored text
+};
+
+// The table: name, section, key, type, default. Each row becomes `Cfg::<name>`.
+// clang-format off
+#define HORALUNE_CFG_KEYS(K) \
+    K(General1Run,             "General",    "1Run",            Bool,        "0")                                  \
+    K(GeneralAutoRun,          "General",    "AutoRun",         Bool,        "-1")                                 \
+    K(GeneralStartMin,         "General",    "StartMin",        Bool,        "0")                                  \
+    K(GeneralRestroePosSize,   "General",    "RestroePosSize",  Bool,        "-1")                                 \
+    K(GeneralMainFrameStat,    "General",    "MainFrameStat",   Integer,     "0")                                  \
+    K(GeneralLeft,             "General",    "Left",            Integer,     "100")                                \
+    K(GeneralTop,              "General",    "Top",             Integer,     "100")                                \
+    K(GeneralWidth,            "General",    "Width",           Integer,     "740")                                \
+    K(GeneralHeight,           "General",    "Height",          Integer,     "520")                                \
+    K(GeneralChkUpdate,        "General",    "ChkUpdate",       Bool,        "-1")                                 \
+    K(GeneralTrayHintOnStart,  "General",    "TrayHintOnStart", Bool,        "-1")                                 \
+    K(GeneralMinOnX,           "General",    "MinOnX",          Bool,        "0")                                  \
+    K(GeneralConfExit,         "General",    "ConfExit",        Bool,        "-1")                                 \
+    K(GeneralAutoClrMem,       "General",    "AutoClrMem",      Bool,        "-1")                                 \
+    K(GeneralClrMemTime,       "General",    "ClrMemTime",      Integer,     "30")                                 \
+    K(GeneralLogEnable,        "General",    "LogEnable",       Bool,        "0")                                  \
+    K(GeneralMuteMode,         "General",    "MuteMode",        Bool,        "0")                                  \
+    K(GeneralPause,            "General",    "Pause",           Bool,        "0")                                  \
+    K(GeneralDisableHK,        "General",    "DisableHK",       Bool,        "0")                                  \
+    K(GeneralBootTime,         "General",    "BootTime",        Integer,     "0")                                  \
+    /* Ver, NAME, HOME, SOFTURL: written at every start for the updater, never read. */                            \
+    K(GeneralVer,              "General",    "Ver",             String,      "")                                   \
+    K(GeneralNAME,             "General",    "NAME",            String,      "")                                   \
+    K(GeneralHOME,             "General",    "HOME",            String,      "")                                   \
+    K(GeneralSOFTURL,          "General",    "SOFTURL",         String,      "")                                   \
+    K(GeneralTaskCat,          "General",    "TaskCat",         String,      "默认;工作;学习;娱乐")                \
+    K(GeneralRecentRunCnt,     "General",    "RecentRunCnt",    Integer,     "10")                                 \
+    K(GeneralSndHistory,       "General",    "SndHistory",      String,      "")                                   \
+    K(GeneralTimeHost,         "General",    "TimeHost",        String,      "pool.ntp.org")                       \
+                                                                                                                   \
+    K(ReportIs24,              "Report",     "is24",            Bool,        "-1")                                 \
+    K(ReportZDBS,              "Report",     "ZDBS",            Bool,        "-1")                                 \
+    K(ReportUseStars,          "Report",     "UseStars",        Bool,        "-1")                                 \
+    K(ReportBDBS,              "Report",     "BDBS",            Bool,        "-1")                                 \
+    K(ReportRLimit,            "Report",     "RLimit",          Bool,        "0")                                  \
+    K(ReportRLimit1,           "Report",     "RLimit1",         IntegerText, "0")                                  \
+    K(ReportRLimit2,           "Report",     "RLimit2",         IntegerText, "24")                                 \
+    K(ReportType,              "Report",     "Type",            Integer,     "0")                                  \
+    K(ReportSndSchemes,        "Report",     "SndSchemes",      Integer,     "0")                                  \
+    K(ReportSndSchemesText,    "Report",     "SndSchemesText",  String,      "Bell.wav")                           \
+    K(ReportFrq,               "Report",     "Frq",             Integer,     "200")                                \
+    K(ReportDur,               "Report",     "Dur",             Integer,     "100")                                \
+    K(ReportSndFile,           "Report",     "SndFile",         String,      "")                                   \
+    K(ReportIsVolLimit,        "Report",     "IsVolLimit",      Bool,        "0")                                  \
+    K(ReportReportVol,         "Report",     "ReportVol",       Integer,     "10")                                 \
+                                                                                                                   \
+    K(AppearanceStyle,         "Appearance", "Style",           Integer,     "4")                                  \
+    K(AppearanceGFont,         "Appearance", "GFont",           Font,        "\"宋体\", 9, [], [clBlack]")         \
+    K(AppearanceDateFont,      "Appearance", "DateFont",        Font,        "\"宋体\", 9, [Bold], [clPurple]")    \
+    K(AppearanceJRFont,        "Appearance", "JRFont",          Font,        "\"宋体\", 9, [Bold], [clPurple]")    \
+    K(AppearanceBootFont,      "Appearance", "BootFont",        Font,        "\"宋体\", 9, [], [clBlack]")         \
+    K(AppearanceCityFont,      "Appearance", "CityFont",        Font,        "\"宋体\", 12, [Bold], [clPurple]")   \
+    K(AppearanceTmpFont,       "Appearance", "TmpFont",         Font,        "\"Arial\", 9, [Bold], [clPurple]")   \
+    K(AppearanceTaskH,         "Appearance", "TaskH",           Integer,     "18")                                 \
+    K(AppearanceTodoH,         "Appearance", "TodoH",           Integer,     "18")                                 \
+    K(AppearanceTaskLine,      "Appearance", "TaskLine",        Bool,        "-1")                                 \
+    K(AppearanceTodoLine,      "Appearance", "TodoLine",        Bool,        "-1")                                 \
+    K(AppearanceTaskAlterRowClr, "Appearance", "TaskAlterRowClr", Bool,      "-1")                                 \
+    K(AppearanceTaskRowClr,    "Appearance", "TaskRowClr",      Colour,      "$00E2E4E4")                          \
+                                                                                                                   \
+    K(CalStart1,               "Cal",        "Start1",          Bool,        "-1")                                 \
+    K(CalSimHeader,            "Cal",        "SimHeader",       Bool,        "0")                                  \
+    K(CalCalMon,               "Cal",        "CalMon",          Bool,        "0")                                  \
+    K(CalShowNL,               "Cal",        "ShowNL",          Bool,        "-1")                                 \
+    K(CalNLPos,                "Cal",        "NLPos",           String,      "Right")                              \
+    K(CalShowJR,               "Cal",        "ShowJR",          Bool,        "-1")                                 \
+    K(CalGridW,                "Cal",        "GridW",           Integer,     "1")                                  \
+    K(CalWeekHeight,           "Cal",        "WeekHeight",      Integer,     "20")                                 \
+    K(CalBackShowType,         "Cal",        "BackShowType",    Integer,     "0")                                  \
+    K(CalColor,                "Cal",        "Color",           Colour,      "clWhite")                            \
+    K(CalPic,                  "Cal",        "Pic",             String,      "" /* AppPath + "Back.jpg" */)        \
+    K(CalMemoColor,            "Cal",        "MemoColor",       Colour,      "clSkyBlue")                          \
+    K(CalFont,                 "Cal",        "Font",            Font,        "\"宋体\", 9, [], [clBlack]")         \
+    K(CalNLFont,               "Cal",        "NLFont",          Font,        "\"宋体\", 9, [], [clPurple]")        \
+    K(CalJRFont,               "Cal",        "JRFont",          Font,        "\"宋体\", 9, [], [clOlive]")         \
+    K(CalWeekFont,             "Cal",        "WeekFont",        Font,        "\"宋体\", 11, [], [clRed]")          \
+    K(CalMonthFont,            "Cal",        "MonthFont",       Font,        "\"宋体\", 11, [], [clRed]")          \
+    /* The key of the festival files' encryption, as hexadecimal text. */                                          \
+    K(CalFeastKey,             "Cal",        "FeastKey",        String,      "5D20B94FA13C7E86D2F0195B4A6E3C08")   \
+                                                                                                                   \
+    K(WeatherCity,             "Weather",    "City",            String,      "北京")                               \
+    K(WeatherServer,           "Weather",    "Server",          Integer,     "0")                                  \
+    K(WeatherFreshEvery,       "Weather",    "FreshEvery",      Integer,     "30")                                 \
+    K(WeatherIsClosed,         "Weather",    "isClosed",        Bool,        "0")                                  \
+    /* Web pages of the three weather services, by Server. */                                                      \
+    K(WeatherSite0,            "Weather",    "Site0",           String,      "http://www.nmc.cn")                  \
+    K(WeatherSite1,            "Weather",    "Site1",           String,      "https://www.weatheronline.cn/")      \
+    K(WeatherSite2,            "Weather",    "Site2",           String,      "http://www.weather.com.cn")          \
+                                                                                                                   \
+    K(NetUsePxy,               "Net",        "UsePxy",          Bool,        "0")                                  \
+    K(NetPxyAddr,              "Net",        "PxyAddr",         String,      "")                                   \
+    K(NetPxyPort,              "Net",        "PxyPort",         String,      "80")                                 \
+    K(NetPxyUser,              "Net",        "PxyUser",         String,      "")                                   \
+    K(NetPxyPass,              "Net",        "PxyPass",         String,      "")                                   \
+                                                                                                                   \
+    K(TrayClockShowTrayIcon,   "TrayClock",  "ShowTrayIcon",    Bool,        "-1")                                 \
+    K(TrayClockShowTrayHint,   "TrayClock",  "ShowTrayHint",    Bool,        "-1")                                 \
+    K(TrayClockExtTrayClk,     "TrayClock",  "ExtTrayClk",      Bool,        "0")                                  \
+    K(TrayClockWidth,          "TrayClock",  "Width",           Integer,     "140")                                \
+    K(TrayClockType,           "TrayClock",  "Type",            Integer,     "0")                                  \
+    K(TrayClockOnDblClk,       "TrayClock",  "OnDblClk",        Integer,     "0")                                  \
+    K(TrayClockShowHint,       "TrayClock",  "ShowHint",        Bool,        "-1")                                 \
+    K(TrayClockTrayClkFormat,  "TrayClock",  "TrayClkFormat",   String,      "m月d日 dddd hh:nn:ss")               \
+    K(TrayClockTrayClkFont,    "TrayClock",  "TrayClkFont",     Font,        "\"Tahoma\", 8, [], [clWhite]")       \
+    K(TrayClockExtX,           "TrayClock",  "ExtX",            Integer,     "2")                                  \
+    K(TrayClockExtY,           "TrayClock",  "ExtY",            Integer,     "8")                                  \
+    K(TrayClockShowYear,       "TrayClock",  "ShowYear",        Bool,        "0")                                  \
+    K(TrayClockYearFont,       "TrayClock",  "YearFont",        Font,        "\"Tahoma\", 8, [], [clWhite]")       \
+    K(TrayClockYearFormat,     "TrayClock",  "YearFormat",      String,      "yyyy")                               \
+    K(TrayClockYearX,          "TrayClock",  "YearX",           Integer,     "2")                                  \
+    K(TrayClockYearY,          "TrayClock",  "YearY",           Integer,     "8")                                  \
+    K(TrayClockShowMD,         "TrayClock",  "ShowMD",          Bool,        "-1")                                 \
+    K(TrayClockMDFont,         "TrayClock",  "MDFont",          Font,        "\"Tahoma\", 8, [], [clWhite]")       \
+    K(TrayClockMDFormat,       "TrayClock",  "MDFormat",        String,      "m月d日")                             \
+    K(TrayClockMDX,            "TrayClock",  "MDX",             Integer,     "6")                                  \
+    K(TrayClockMDY,            "TrayClock",  "MDY",             Integer,     "0")                                  \
+    K(TrayClockShowWeek,       "TrayClock",  "ShowWeek",        Bool,        "-1")                                 \
+    K(TrayClockWeekFont,       "TrayClock",  "WeekFont",        Font,        "\"Tahoma\", 8, [], [clWhite]")       \
+    K(TrayClockWeekFormat,     "TrayClock",  "WeekFormat",      String,      "dddd")                               \
+    K(TrayClockWeekX,          "TrayClock",  "WeekX",           Integer,     "8")                                  \
+    K(TrayClockWeekY,          "TrayClock",  "WeekY",           Integer,     "15")                                 \
+    K(TrayClockShowTime,       "TrayClock",  "ShowTime",        Bool,        "-1")                                 \
+    K(TrayClockTimeFont,       "TrayClock",  "TimeFont",        Font,        "\"Tahoma\", 12, [], [clWhite]")      \
+    K(TrayClockTimeFormat,     "TrayClock",  "TimeFormat",      String,      "h:nn")                               \
+    K(TrayClockTimeX,          "TrayClock",  "TimeX",           Integer,     "50")                                 \
+    K(TrayClockTimeY,          "TrayClock",  "TimeY",           Integer,     "5")                                  \
+    K(TrayClockShowCPU,        "TrayClock",  "ShowCPU",         Bool,        "0")                                  \
+    K(TrayClockCPUFont,        "TrayClock",  "CPUFont",         Font,        "\"Tahoma\", 8, [], [clWhite]")       \
+    K(TrayClockCPUFormat,      "TrayClock",  "CPUFormat",       String,      "C:@c%")                              \
+    K(TrayClockCPUX,           "TrayClock",  "CPUX",            Integer,     "6")                                  \
+    K(TrayClockCPUY,           "TrayClock",  "CPUY",            Integer,     "0")                                  \
+    K(TrayClockShowMem,        "TrayClock",  "ShowMem",         Bool,        "0")                                  \
+    K(TrayClockMemFont,        "TrayClock",  "MemFont",         Font,        "\"Tahoma\", 8, [], [clWhite]")       \
+    K(TrayClockMemFormat,      "TrayClock",  "MemFormat",       String,      "M:@aM")                              \
+    K(TrayClockMemX,           "TrayClock",  "MemX",            Integer,     "8")                                  \
+    K(TrayClockMemY,           "TrayClock",  "MemY",            Integer,     "15")                                 \
+                                                                                                                   \
+    /* Module switches, read through IsModuleEnabled; Notes is never written. */                                   \
+    K(MoudleTask,              "Moudle",     "Task",            Bool,        "-1")                                 \
+    K(MoudleTodo,              "Moudle",     "Todo",            Bool,        "-1")                                 \
+    K(MoudleCal,               "Moudle",     "Cal",             Bool,        "-1")                                 \
+    K(MoudleDeskWnd,           "Moudle",     "DeskWnd",         Bool,        "-1")                                 \
+    K(MoudleNotes,             "Moudle",     "Notes",           Bool,        "-1")                                 \
+                                                                                                                   \
+    K(AboutScrollSpeed,        "About",      "ScrollSpeed",     Integer,     "5")                                  \
+    K(AboutStarNums,           "About",      "StarNums",        Integer,     "300")                                \
+    K(AboutStarSpeed,          "About",      "StarSpeed",       Integer,     "15")
+// clang-format on
+
+namespace Cfg {
+
+#define HORALUNE_CFG_KEY(name, section, key, type, def) \
+    inline constexpr TCfgKey name{section, key, TCfgType::type, def};
+HORALUNE_CFG_KEYS(HORALUNE_CFG_KEY)
+#undef HORALUNE_CFG_KEY
+
+// Families: every key of the section, named at the call.
+inline constexpr TCfgKey TrayMenuCaption{"TrayMenu", "", TCfgType::Bool, "-1"}; // item shown
+inline constexpr TCfgKey PlugName{"Plug", "", TCfgType::Bool, "-1"};            // plug-in enabled
+// "hot-key text;flag"; an action without a key keeps its own default from the action table.
+inline constexpr TCfgKey HotKeyAction{"HotKey", "", TCfgType::String, ""};
+
+// Every fixed entry of the table, in table order (families not included).
+const QList<const TCfgKey *> &AllKeys();
+// The entry of section/key (any letter case); for a family section the family entry;
+// nullptr for a key the table does not know.
+const TCfgKey *Find(const QString &section, const QString &key);
+
+// The default as text, computed ones included; and read as a bool or integer (false or 0
+// when the text is not one).
+QString DefaultText(const TCfgKey &key);
+bool DefaultBool(const TCfgKey &key);
+int DefaultInteger(const TCfgKey &key);
+
+} // namespace Cfg

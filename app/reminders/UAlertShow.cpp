@@ -100,22 +100,6 @@ bool TfrmAlertBack::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmAlertBack::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit closeKeepSnooze();
-        return;
-    case Qt::Key_Space:
-        emit stopReminding();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
 void TfrmAlertBack::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -169,6 +153,7 @@ TFrmAlertShow::TFrmAlertShow(std::unique_ptr<TTaskItem> copy, bool overdue, cons
     m_back->DueText = dueText;
     connect(m_back, &TfrmAlertBack::closeKeepSnooze, m_cycle, &TReminderCycle::CloseKeepSnooze);
     connect(m_back, &TfrmAlertBack::stopReminding, m_cycle, &TReminderCycle::StopReminding);
+    m_cycle->WatchKeys(m_back);
 }
 
 TFrmAlertShow::~TFrmAlertShow()
@@ -236,7 +221,6 @@ void TFrmAlertShow::AfterShow()
 
 void TFrmAlertShow::DestroyWindow()
 {
-    m_destroying = true;
     HideAll();
     deleteLater();
 }
@@ -250,18 +234,3 @@ void TFrmAlertShow::showEvent(QShowEvent *event)
     }
 }
 
-void TFrmAlertShow::closeEvent(QCloseEvent *event)
-{
-    if (m_destroying) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    m_cycle->CloseKeepSnooze();
-}
-
-void TFrmAlertShow::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_cycle->HandleKey(event->key()))
-        TGDIForm::keyPressEvent(event);
-}

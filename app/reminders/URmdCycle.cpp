@@ -1,5 +1,7 @@
 #include "app/reminders/URmdCycle.h"
 
+#include <QKeyEvent>
+
 #include "core/Globals.h"
 #include "ui/SoundPlay.h"
 #include "core/UCommon.h"
@@ -39,6 +41,8 @@ TReminderCycle::TReminderCycle(std::unique_ptr<TTaskItem> copy, bool overdue, co
     if (!m_task)
         m_task = std::make_unique<TTaskItem>();
     m_sound = new TSoundPlay(this);
+    if (QWidget *w = m_view ? m_view->Window() : nullptr)
+        w->installEventFilter(this);
     tmrSnooze.setSingleShot(false);
     tmrSlide.setInterval(100);
     connect(&tmrClose, &QTimer::timeout, this, [this] { FinishOrSnooze(); });
@@ -301,6 +305,23 @@ bool TReminderCycle::HandleKey(int key)
     default:
         return false;
     }
+}
+
+void TReminderCycle::WatchKeys(QWidget *w)
+{
+    w->installEventFilter(this);
+}
+
+bool TReminderCycle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return HandleKey(static_cast<QKeyEvent *>(event)->key());
+    if (event->type() == QEvent::Close && watched == m_view->Window() && !m_destroyed) {
+        event->ignore();
+        CloseKeepSnooze();
+        return true;
+    }
+    return false;
 }
 
 void TReminderCycle::StopReminding()

@@ -73,6 +73,8 @@ public:
     // The keys of both reminder windows: Esc and Enter close keeping the snooze, Space
     // ends the reminding. False for any other key.
     bool HandleKey(int key);
+    // Another window of the same reminder whose keys count as the reminder's.
+    void WatchKeys(QWidget *w);
 
     // Fills the defaults into the copy (also done by the show steps).
     void SetDefaults();
@@ -97,6 +99,11 @@ public:
     // Screen and work area the windows are placed on.
     static QRect ScreenRect();
     static QRect DesktopRect();
+
+protected:
+    // The window's own close (window manager, Alt+F4) works as the close button, and
+    // its keys go through HandleKey.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool IsMuted() const;

@@ -146,7 +146,6 @@ void TFrmRmdShow::AfterShow()
 
 void TFrmRmdShow::DestroyWindow()
 {
-    m_destroying = true;
     hide();
     deleteLater();
 }
@@ -156,23 +155,6 @@ void TFrmRmdShow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         m_cycle->ShowReminderWindow();
-}
-
-void TFrmRmdShow::closeEvent(QCloseEvent *event)
-{
-    if (m_destroying) {
-        event->accept();
-        return;
-    }
-    // The window manager's close works as the close button.
-    event->ignore();
-    m_cycle->CloseKeepSnooze();
-}
-
-void TFrmRmdShow::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_cycle->HandleKey(event->key()))
-        QWidget::keyPressEvent(event);
 }
 
 void TFrmRmdShow::paintEvent(QPaintEvent *)

@@ -42,8 +42,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -54,6 +52,5 @@ private:
     TReminderCycle *m_cycle = nullptr;
     int m_layout = 0;
     int m_contentHeight = 0;
-    bool m_destroying = false;
     QPoint m_dragOffset;
 };

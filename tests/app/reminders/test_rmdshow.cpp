@@ -191,6 +191,16 @@ private slots:
         QCOMPARE(m_saved.size(), 1);
         w->btnStop->click();
         QTRY_VERIFY(!guard);
+
+        // The window manager's close works as the close button: hidden, still snoozing.
+        w = new TFrmRmdShow(Reminder({{TP::Snooze, "-1"}, {TP::SnoozeSeconds, "30"}}), false, QString());
+        guard = w;
+        w->show();
+        QVERIFY(!w->close());
+        QVERIFY(guard && !w->isVisible());
+        QVERIFY(w->Cycle()->tmrSnooze.isActive());
+        w->Cycle()->StopReminding();
+        QTRY_VERIFY(!guard);
     }
 
     void beepsPerShowing_data()

@@ -4,14 +4,13 @@
 #include "core/IniFile.h"
 #include "calendar/TransDate.h"
 #include "core/UCfgMgr.h"
+#include "core/UCipher.h"
 #include "core/UCommon.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtEndian>
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,40 +74,6 @@ bool StartYearAllows(const QString &startYear, int year)
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04d", year);
     return startYear <= QLatin1String(digits);
-}
-
-struct CipherCtx
-{
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
-};
-
-QByteArray KeyBytes(const QString &keyText)
-{
-    QByteArray key = keyText.toLatin1().left(16);
-    key.append(16 - key.size(), '\0');
-    return key;
-}
-
-// Whole blocks only; the caller pads.
-bool AesEcb(bool encrypt, const QByteArray &key, const QByteArray &in, QByteArray &out)
-{
-    CipherCtx c;
-    if (!c.ctx)
-        return false;
-    const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
-    if (EVP_CipherInit_ex(c.ctx, EVP_aes_128_ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
-        return false;
-    EVP_CIPHER_CTX_set_padding(c.ctx, 0);
-    out.resize(in.size());
-    int len = 0, fin = 0;
-    if (EVP_CipherUpdate(c.ctx, reinterpret_cast<unsigned char *>(out.data()), &len,
-                         reinterpret_cast<const unsigned char *>(in.constData()), int(in.size())) != 1)
-        return false;
-    if (EVP_CipherFinal_ex(c.ctx, reinterpret_cast<unsigned char *>(out.data()) + len, &fin) != 1)
-        return false;
-    out.resize(len + fin);
-    return out.size() == in.size();
 }
 
 bool NameIs(QStringView name, QLatin1String want)
@@ -191,7 +156,7 @@ bool EncryptToFile(const QByteArray &text, const QString &fileName, const QStrin
     if (plain.size() % 16)
         plain.append(16 - plain.size() % 16, '\0');
     QByteArray cipher;
-    if (!AesEcb(true, KeyBytes(keyText), plain, cipher)) {
+    if (!AesEcbEncrypt(AesKeyOfText(keyText), plain, cipher)) {
         SetError(error, QStringLiteral("加密失败"));
         return false;
     }
@@ -225,7 +190,7 @@ bool DecryptFromFile(const QString &fileName, const QString &keyText, QByteArray
         return false;
     }
     QByteArray plain;
-    if (!AesEcb(false, KeyBytes(keyText), data.mid(8), plain)) {
+    if (!AesEcbDecrypt(AesKeyOfText(keyText), data.mid(8), plain)) {
         SetError(error, QStringLiteral("解密失败"));
         return false;
     }

@@ -1,6 +1,8 @@
 // Power, session, service and cleaning functions. Power and services go to logind and
 // systemd on the system bus; the cleaning functions work on the user's own folders.
 // Texts arrive zero-terminated in the program's code page (GBK).
+#include "core/UFileOps.h"
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
@@ -10,9 +12,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <ftw.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #define OSTREL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -81,36 +81,6 @@ QString FromCodePage(const char *text)
         return {};
     QStringDecoder gbk("GBK");
     return gbk.isValid() ? QString(gbk(QByteArrayView(text))) : QString::fromLocal8Bit(text);
-}
-
-// ---- removing the user's own files ----
-
-uid_t g_uid;
-
-int RemoveOwn(const char *path, const struct stat *st, int type, struct FTW *ftw)
-{
-    if (ftw->level == 0)
-        return 0; // the folder itself stays
-    if (st->st_uid != g_uid)
-        return 0;
-    if (type == FTW_DP)
-        ::rmdir(path); // fails harmlessly while a foreign entry stays inside
-    else
-        ::unlink(path);
-    return 0;
-}
-
-// Deletes everything inside `folder` that belongs to us, depth first. Symbolic links
-// are removed, never followed, and nothing outside the folder's own file system is
-// entered.
-void EmptyOwnFolder(const QString &folder)
-{
-    struct stat st;
-    const QByteArray path = QFile::encodeName(folder);
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    g_uid = ::getuid();
-    ::nftw(path.constData(), RemoveOwn, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
 }
 
 QString DataHome()

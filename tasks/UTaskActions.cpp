@@ -6,16 +6,13 @@
 #include "core/Globals.h"
 #include "core/UCfgMgr.h"
 #include "core/UCommon.h"
+#include "core/UFileOps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -34,19 +31,6 @@ void MustEnter(const QString &folder)
         throw std::runtime_error(("无法进入目录 " + folder + "：拒绝访问").toStdString());
 }
 
-uid_t g_ownUid;
-
-int RemoveOwnEntry(const char *path, const struct stat *st, int type, struct FTW *ftw)
-{
-    if (ftw->level == 0 || st->st_uid != g_ownUid)
-        return 0;
-    if (type == FTW_DP)
-        ::rmdir(path); // stays when a foreign entry is left inside
-    else
-        ::unlink(path);
-    return 0;
-}
-
 // An empty list of recently used files in the desktop's own format.
 const char EmptyRecentList[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                "<xbel version=\"1.0\"\n"
@@ -55,16 +39,6 @@ const char EmptyRecentList[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                ">\n</xbel>\n";
 
 } // namespace
-
-void EmptyOwnFolder(const QString &folder)
-{
-    struct stat st;
-    const QByteArray path = QFile::encodeName(folder);
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    g_ownUid = ::getuid();
-    ::nftw(path.constData(), RemoveOwnEntry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-}
 
 TTaskActions::TTaskActions(ITaskActionHost *host) : m_host(host)
 {

@@ -90,7 +90,3 @@ private:
 
     ITaskActionHost *m_host;
 };
-
-// Deletes everything inside `folder` that the current user owns; symbolic links are
-// removed, never followed, and other users' entries stay. The folder itself stays.
-void EmptyOwnFolder(const QString &folder);

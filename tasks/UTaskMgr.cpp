@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "tasks/TaskTime.h"
 #include "core/UCfgMgr.h"
+#include "core/UCipher.h"
 #include "core/UCommon.h"
 #include "calendar/UDateMgr.h"
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QStringDecoder>
 
-#include <openssl/evp.h>
 #include <stdexcept>
 #include <time.h>
 
@@ -582,13 +582,7 @@ void TTaskMgr::OnClockJump(qint64 deltaMs)
 
 // ---- the older dial-up password form ----
 
-static QByteArray AesKey(const QString &keyText)
-{
-    QByteArray key = keyText.left(16).toLatin1();
-    key.resize(16, '\0');
-    return key;
-}
-
+// Text that cannot be deciphered reads as no password, as a too short one always did.
 QString DecryptText(const QString &hex, const QString &keyText)
 {
     const QByteArray bytes = HexToBytes(hex);
@@ -596,16 +590,9 @@ QString DecryptText(const QString &hex, const QString &keyText)
         return QString();
     QByteArray data = bytes.mid(8);
     data.truncate(data.size() / 16 * 16);
-    QByteArray out(data.size() + 16, '\0');
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    int n = 0;
-    const QByteArray key = AesKey(keyText);
-    EVP_DecryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()), nullptr);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
-                      reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()));
-    EVP_CIPHER_CTX_free(ctx);
-    out.truncate(n);
+    QByteArray out;
+    if (!AesEcbDecrypt(AesKeyOfText(keyText), data, out))
+        return QString();
     const qsizetype zero = out.indexOf('\0');
     if (zero >= 0)
         out.truncate(zero);
@@ -617,16 +604,9 @@ QString EncryptText(const QString &text, const QString &keyText)
     const QByteArray plain = ToGbk(text);
     QByteArray data = plain;
     data.resize((plain.size() + 15) / 16 * 16, '\0');
-    QByteArray out(data.size() + 16, '\0');
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    int n = 0;
-    const QByteArray key = AesKey(keyText);
-    EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()), nullptr);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
-                      reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()));
-    EVP_CIPHER_CTX_free(ctx);
-    out.truncate(n);
+    QByteArray out;
+    if (!AesEcbEncrypt(AesKeyOfText(keyText), data, out))
+        return QString();
     QByteArray length(8, '\0');
     qint64 len = plain.size();
     for (int i = 0; i < 8; ++i)

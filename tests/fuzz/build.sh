@@ -7,8 +7,8 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$top/build-fuzz"
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer
-       -I"$top/core" -I"$top/calendar" -I"$top/tasks" $(pkg-config --cflags Qt6Core))
-libs=($(pkg-config --libs Qt6Core) -lcrypto)
+       -I"$top" $(pkg-config --cflags Qt6Core))
+libs=($(pkg-config --libs Qt6Core icu-i18n icu-uc) -lcrypto)
 srcs=("$top"/core/*.cpp "$top"/calendar/*.cpp)
 for s in "$top"/tasks/*.cpp; do
   [[ $s == *SecretStore.cpp ]] || srcs+=("$s")

@@ -226,6 +226,15 @@ TEST_F(TaskFixture, UnreadableTaskFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(other->TaskList.front()->ID, t->ID);
 }
 
+TEST(DialPasswordForm, LengthThenCipherBlocksAsUpperHex)
+{
+    // GBK "拨号密码" (8 bytes) zero-filled to one block under the key "0123456789abcdef".
+    const QString sealed = QStringLiteral("0800000000000000395EF8EE5DAA65BE640B813CB277D30C");
+    EXPECT_EQ(EncryptText(U("拨号密码"), QStringLiteral("0123456789abcdefXYZ")), sealed);
+    EXPECT_EQ(DecryptText(sealed, QStringLiteral("0123456789abcdefXYZ")), U("拨号密码"));
+    EXPECT_EQ(DecryptText(sealed.left(16), QStringLiteral("0123456789abcdef")), QString());
+}
+
 TEST_F(TaskFixture, PasswordsMoveFromAnOlderFileIntoTheKeyring)
 {
     const QString id = QStringLiteral("{AAAAAAAA-2222-3333-4444-555555555555}");

@@ -1,7 +1,6 @@
 #include "app/tasks/edit/UTaskEdit.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,6 +34,7 @@
 #include "ui/UCommonUI.h"
 #include "ui/UStyles.h"
 #include "app/tasks/UTaskCat.h"
+#include "app/tasks/edit/UScheduleEdit.h"
 #include "tasks/UTaskMgr.h"
 
 int EditedRow = -1;
@@ -70,11 +70,6 @@ namespace {
 
 constexpr int NodeCode = Qt::UserRole;
 constexpr int NodeGroup = Qt::UserRole + 1;
-
-const QStringList ScheduleCaptions = {
-    QStringLiteral("每隔分钟"), QStringLiteral("每隔小时"), QStringLiteral("每天"),     QStringLiteral("每周"),
-    QStringLiteral("每月"),     QStringLiteral("每年"),     QStringLiteral("指定时间"), QStringLiteral("倒计时"),
-    QStringLiteral("整点|半点"), QStringLiteral("开机延时"), QStringLiteral("系统空闲"), QStringLiteral("关机时")};
 
 QSpinBox *Spin(QWidget *parent, const char *name, int lo, int hi, int value)
 {
@@ -115,31 +110,6 @@ QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items)
     return c;
 }
 
-QTimeEdit *TimeBox(QWidget *parent, const char *name, const QTime &t)
-{
-    auto *e = new QTimeEdit(t, parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("HH:mm"));
-    return e;
-}
-
-QDateEdit *DateBox(QWidget *parent, const char *name, const QDate &d)
-{
-    auto *e = new QDateEdit(d, parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
-QStringList Numbers(int from, int to)
-{
-    QStringList l;
-    for (int i = from; i <= to; ++i)
-        l << QString::number(i);
-    return l;
-}
-
 // An entry of a stored number, or the fallback when it is not a number or below `min`.
 int Stored(const QString &text, int min, int fallback)
 {
@@ -150,12 +120,6 @@ int Stored(const QString &text, int min, int fallback)
 QString Shown(const QString &text)
 {
     return text == QLatin1String("-1") ? QString() : text;
-}
-
-QDateTime NowMinute()
-{
-    const QDateTime now = TaskMgr ? TaskMgr->Now() : QDateTime::currentDateTime();
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
 }
 
 QWidget *Labelled(QWidget *parent, const QString &label, QWidget *field, const QString &after = {})
@@ -192,15 +156,6 @@ QWidget *Row(QWidget *parent, std::initializer_list<QWidget *> widgets)
     return w;
 }
 
-// The days a month of that number can lack: 29 to 31 for some months.
-bool DayMissingSomewhere(int day, int month)
-{
-    if (month <= 0) // every month
-        return day > 28;
-    static const int shortest[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return day > shortest[month - 1];
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -228,8 +183,13 @@ TFrmTaskEdit::TFrmTaskEdit(QWidget *parent) : QDialog(parent)
     BuildActionPages();
 
     auto *grpSch = new QGroupBox(QStringLiteral("执行方式"), this);
-    BuildSchedulePages(grpSch);
+    m_schedule = new TScheduleEdit(grpSch);
+    (new QVBoxLayout(grpSch))->addWidget(m_schedule);
     right->addWidget(grpSch);
+    pgcSch = m_schedule->pgcSch;
+    rbSch = m_schedule->rbSch;
+    dtSpec = m_schedule->dtSpec;
+    tmSpec = m_schedule->tmSpec;
 
     auto *grpOpt = new QGroupBox(QStringLiteral("其它选项"), this);
     BuildOptions(grpOpt);
@@ -265,8 +225,7 @@ TFrmTaskEdit::TFrmTaskEdit(QWidget *parent) : QDialog(parent)
 
     // Start values.
     tvTask->setCurrentItem(tvTask->topLevelItem(0));
-    rbSch[0]->setChecked(true);
-    ShowSchedulePage(0);
+    m_schedule->ShowKind(TScheduleEdit::skMinutes);
 }
 
 void TFrmTaskEdit::BuildTree()
@@ -643,188 +602,6 @@ void TFrmTaskEdit::BuildActionPages()
     }
 }
 
-void TFrmTaskEdit::BuildSchedulePages(QWidget *host)
-{
-    auto *lay = new QVBoxLayout(host);
-    auto *grid = new QGridLayout;
-    // The schedule choice and the window's end choice are two separate groups.
-    auto *schGroup = new QButtonGroup(host);
-    for (int i = 0; i < ScheduleCaptions.size(); ++i) {
-        auto *rb = Radio(host, qPrintable(QStringLiteral("rbSch%1").arg(i)), ScheduleCaptions[i]);
-        rbSch << rb;
-        schGroup->addButton(rb, i);
-        grid->addWidget(rb, i / 6, i % 6);
-        connect(rb, &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                ShowSchedulePage(i);
-        });
-    }
-    lay->addLayout(grid);
-    pgcSch = new QStackedWidget(host);
-    pgcSch->setObjectName("pgcSch");
-    lay->addWidget(pgcSch);
-    const QDateTime now = NowMinute();
-    auto page = [this] {
-        auto *w = new QWidget(pgcSch);
-        pgcSch->addWidget(w);
-        auto *l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        return std::make_pair(w, l);
-    };
-    {
-        auto [w, l] = page();
-        edtMinute = Spin(w, "edtMinute", 0, 65535, 10);
-        l->addWidget(new QLabel(QStringLiteral("每隔"), w));
-        l->addWidget(edtMinute);
-        l->addWidget(new QLabel(QStringLiteral("分钟"), w));
-        l->addStretch(1);
-    }
-    {
-        auto [w, l] = page();
-        edtHour = Spin(w, "edtHour", 1, 65535, 1);
-        l->addWidget(new QLabel(QStringLiteral("每隔"), w));
-        l->addWidget(edtHour);
-        l->addWidget(new QLabel(QStringLiteral("小时"), w));
-        l->addStretch(1);
-    }
-    {
-        auto [w, l] = page();
-        edtDays = Spin(w, "edtDays", 1, 65535, 1);
-        tmDay = TimeBox(w, "tmDay", now.time());
-        l->addWidget(new QLabel(QStringLiteral("每"), w));
-        l->addWidget(edtDays);
-        l->addWidget(new QLabel(QStringLiteral("天"), w));
-        l->addWidget(tmDay);
-        l->addStretch(1);
-    }
-    {
-        auto [w, l] = page();
-        static const char *names[] = {"一", "二", "三", "四", "五", "六", "日"};
-        for (int d = 0; d < 7; ++d) {
-            chkWeek[d] = CheckBox(w, qPrintable(QStringLiteral("chkWeek%1").arg(d + 1)), QString::fromUtf8(names[d]));
-            l->addWidget(chkWeek[d]);
-        }
-        tmWeek = TimeBox(w, "tmWeek", QTime(22, 0));
-        l->addWidget(tmWeek);
-        l->addStretch(1);
-    }
-    {
-        auto [w, l] = page();
-        cbMonthDay = Combo(w, "cbMonthDay", Numbers(1, 31));
-        tmMonth = TimeBox(w, "tmMonth", QTime(22, 0));
-        chkNL = CheckBox(w, "chkNL", QStringLiteral("此日期是农历"));
-        lblMonthEnd = new QLabel(QStringLiteral("在没有该日的月份于月末执行"), w);
-        lblMonthEnd->setObjectName("lblMonthEnd");
-        l->addWidget(new QLabel(QStringLiteral("每月"), w));
-        l->addWidget(cbMonthDay);
-        l->addWidget(new QLabel(QStringLiteral("日"), w));
-        l->addWidget(tmMonth);
-        l->addWidget(chkNL);
-        l->addWidget(lblMonthEnd);
-        l->addStretch(1);
-        connect(cbMonthDay, &QComboBox::currentIndexChanged, this, [this] { UpdateMonthEndHint(); });
-    }
-    {
-        auto [w, l] = page();
-        cbYearMonth = Combo(w, "cbYearMonth", Numbers(1, 12));
-        cbYearDay = Combo(w, "cbYearDay", Numbers(1, 31));
-        tmYear = TimeBox(w, "tmYear", QTime(22, 0));
-        chkYearNL = CheckBox(w, "chkYearNL", QStringLiteral("此日期是农历"));
-        lblYearEnd = new QLabel(QStringLiteral("在没有该日的月份于月末执行"), w);
-        lblYearEnd->setObjectName("lblYearEnd");
-        l->addWidget(new QLabel(QStringLiteral("每年"), w));
-        l->addWidget(cbYearMonth);
-        l->addWidget(new QLabel(QStringLiteral("月"), w));
-        l->addWidget(cbYearDay);
-        l->addWidget(new QLabel(QStringLiteral("日"), w));
-        l->addWidget(tmYear);
-        l->addWidget(chkYearNL);
-        l->addWidget(lblYearEnd);
-        l->addStretch(1);
-        connect(cbYearDay, &QComboBox::currentIndexChanged, this, [this] { UpdateMonthEndHint(); });
-        connect(cbYearMonth, &QComboBox::currentIndexChanged, this, [this] { UpdateMonthEndHint(); });
-    }
-    {
-        auto [w, l] = page();
-        dtSpec = DateBox(w, "dtSpec", now.date());
-        tmSpec = TimeBox(w, "tmSpec", QTime(22, 0));
-        chkSpeicNL = CheckBox(w, "chkSpeicNL", QStringLiteral("此日期是农历"));
-        l->addWidget(dtSpec);
-        l->addWidget(tmSpec);
-        l->addWidget(chkSpeicNL);
-        l->addStretch(1);
-    }
-    const char *spinNames[3][3] = {{"edtCdH", "edtCdM", "edtCdS"},
-                                   {"edtBootH", "edtBootM", "edtBootS"},
-                                   {"edtIdleH", "edtIdleM", "edtIdleS"}};
-    auto hms = [&](int k, QWidget *w, QHBoxLayout *l) {
-        cdH[k] = Spin(w, spinNames[k][0], 0, 9999, 0);
-        cdM[k] = Spin(w, spinNames[k][1], 0, 59, 10);
-        cdS[k] = Spin(w, spinNames[k][2], 0, 59, 0);
-        l->addWidget(cdH[k]);
-        l->addWidget(new QLabel(QStringLiteral("小时"), w));
-        l->addWidget(cdM[k]);
-        l->addWidget(new QLabel(QStringLiteral("分"), w));
-        l->addWidget(cdS[k]);
-        l->addWidget(new QLabel(QStringLiteral("秒"), w));
-    };
-    {
-        auto [w, l] = page();
-        hms(0, w, l);
-        l->addStretch(1);
-    }
-    {
-        auto [w, l] = page();
-        chkFullTime = CheckBox(w, "chkFullTime", QStringLiteral("整点"), true);
-        chkHalfTime = CheckBox(w, "chkHalfTime", QStringLiteral("半点"));
-        l->addWidget(chkFullTime);
-        l->addWidget(chkHalfTime);
-        l->addStretch(1);
-    }
-    {
-        auto [w, l] = page();
-        l->addWidget(new QLabel(QStringLiteral("开机后"), w));
-        hms(1, w, l);
-        l->addStretch(1);
-    }
-    {
-        auto [w, l] = page();
-        l->addWidget(new QLabel(QStringLiteral("空闲"), w));
-        hms(2, w, l);
-        chkStopRun = CheckBox(w, "chkStopRun", QStringLiteral("执行一次后停止"), true);
-        l->addWidget(chkStopRun);
-        l->addStretch(1);
-    }
-    {
-        auto [w, l] = page();
-        l->addWidget(new QLabel(QStringLiteral("此类型任务会禁止系统关机，除非你再次关机"), w));
-        l->addStretch(1);
-    }
-    // Valid window.
-    auto *win = new QHBoxLayout;
-    dtStart = DateBox(host, "dtStart", now.date());
-    tmStart = TimeBox(host, "tmStart", now.time());
-    rbNoEnd = Radio(host, "rbNoEnd", QStringLiteral("无结束时间"));
-    rbEnd = Radio(host, "rbEnd", QStringLiteral("结束时间："));
-    auto *endGroup = new QButtonGroup(host);
-    endGroup->addButton(rbNoEnd);
-    endGroup->addButton(rbEnd);
-    rbNoEnd->setChecked(true);
-    const QDateTime end = now.addDays(366);
-    dtEnd = DateBox(host, "dtEnd", end.date());
-    tmEnd = TimeBox(host, "tmEnd", end.time());
-    win->addWidget(new QLabel(QStringLiteral("起始时间："), host));
-    win->addWidget(dtStart);
-    win->addWidget(tmStart);
-    win->addWidget(rbNoEnd);
-    win->addWidget(rbEnd);
-    win->addWidget(dtEnd);
-    win->addWidget(tmEnd);
-    win->addStretch(1);
-    lay->addLayout(win);
-    UpdateMonthEndHint();
-}
-
 void TFrmTaskEdit::BuildOptions(QWidget *host)
 {
     auto *lay = new QGridLayout(host);
@@ -881,19 +658,6 @@ void TFrmTaskEdit::ShowActionPage()
         }
 }
 
-void TFrmTaskEdit::ShowSchedulePage(int index)
-{
-    pgcSch->setCurrentIndex(index);
-    if (!rbSch[index]->isChecked())
-        rbSch[index]->setChecked(true);
-}
-
-void TFrmTaskEdit::UpdateMonthEndHint()
-{
-    lblMonthEnd->setVisible(DayMissingSomewhere(cbMonthDay->currentIndex() + 1, 0));
-    lblYearEnd->setVisible(DayMissingSomewhere(cbYearDay->currentIndex() + 1, cbYearMonth->currentIndex() + 1));
-}
-
 void TFrmTaskEdit::UpdateWallpaperMode()
 {
     const bool one = rbWPOne->isChecked();
@@ -928,50 +692,12 @@ QString TFrmTaskEdit::GroupCaption() const
 
 int TFrmTaskEdit::ScheduleIndex() const
 {
-    return pgcSch->currentIndex();
+    return m_schedule->Kind();
 }
 
 TScheduleInput TFrmTaskEdit::ScheduleValues() const
 {
-    TScheduleInput in;
-    in.Kind = ScheduleIndex();
-    auto hhnn = [](const QTimeEdit *t) { return t->time().toString(QStringLiteral("HH:mm")); };
-    switch (in.Kind) {
-    case 0: in.A = QString::number(edtMinute->value()); break;
-    case 1: in.A = QString::number(edtHour->value()); break;
-    case 2: in.A = QString::number(edtDays->value()); in.B = hhnn(tmDay); break;
-    case 3:
-        for (int d = 0; d < 7; ++d)
-            if (chkWeek[d]->isChecked())
-                in.WeekDays << d + 1;
-        in.B = hhnn(tmWeek);
-        break;
-    case 4: in.A = cbMonthDay->currentText(); in.B = hhnn(tmMonth); in.Lunar = chkNL->isChecked(); break;
-    case 5:
-        in.A = cbYearDay->currentText();
-        in.B = hhnn(tmYear);
-        in.C = cbYearMonth->currentText();
-        in.Lunar = chkYearNL->isChecked();
-        break;
-    case 6:
-        in.A = dtSpec->date().toString(QStringLiteral("yyyy-MM-dd"));
-        in.B = hhnn(tmSpec);
-        in.Lunar = chkSpeicNL->isChecked();
-        break;
-    case 7: case 9: case 10: {
-        const int k = in.Kind == 7 ? 0 : in.Kind == 9 ? 1 : 2;
-        in.A = QString::number(cdH[k]->value());
-        in.B = QString::number(cdM[k]->value());
-        in.C = QString::number(cdS[k]->value());
-        break;
-    }
-    case 8: in.A = FlagText(chkFullTime->isChecked()); in.B = FlagText(chkHalfTime->isChecked()); break;
-    default: break;
-    }
-    in.WindowStart = dtStart->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + hhnn(tmStart);
-    in.WindowEnd = dtEnd->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + hhnn(tmEnd);
-    in.NoEnd = rbNoEnd->isChecked();
-    return in;
+    return m_schedule->Values();
 }
 
 void TFrmTaskEdit::WriteParams(TTaskItem &r) const
@@ -985,7 +711,6 @@ void TFrmTaskEdit::WriteParams(TTaskItem &r) const
     r.P(TP::ActionDetail).clear();
     r.P(TP::ScratchList).clear();
     r.P(TP::State) = TaskWords::Started;
-    num(TP::ScheduleKind, ScheduleIndex());
     r.P(TP::ReminderText) = MemoTextToHex(Memo1->toPlainText());
     set(TP::SoundFile, edtSnd->currentText().trimmed());
     set(TP::ProgramPath, edtExePath->text().trimmed());
@@ -1048,7 +773,6 @@ void TFrmTaskEdit::WriteParams(TTaskItem &r) const
     set(TP::DialUser, edtNetUser->text());
     r.P(TP::DialPassword) = code == 32 ? edtNetPass->text() : QString();
     set(TP::HangUpEntry, cbNetConn2->currentText());
-    flag(TP::StopAfterRun, chkStopRun->isChecked());
     num(TP::ReminderStyle, cbRmdStyle->currentIndex());
     flag(TP::OnTop, chkOnTop->isChecked());
     set(TP::Category, FrameCat1->Category());
@@ -1060,6 +784,7 @@ void TFrmTaskEdit::WriteParams(TTaskItem &r) const
     flag(TP::RestSkipIfRunning, chkProgExists->isChecked());
     flag(TP::ConfirmFirst, code != 0 && chkExecHint->isChecked());
     r.P(TP::EndByPID) = rbByPID->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    m_schedule->Write(r);
 }
 
 void TFrmTaskEdit::SelectAction(int code)
@@ -1167,7 +892,6 @@ void TFrmTaskEdit::LoadFromRecord(const TTaskItem &t)
     edtNetPass->setText(TaskMgr ? Shown(TaskMgr->TaskSecret(t.ID, TP::DialPassword)) : QString());
     if (int i = cbNetConn2->findText(text(TP::HangUpEntry)); i >= 0)
         cbNetConn2->setCurrentIndex(i);
-    chkStopRun->setChecked(flag(TP::StopAfterRun));
     cbRmdStyle->setCurrentIndex(qBound(0, TaskInt(t.P(TP::ReminderStyle), 0), 2));
     chkOnTop->setChecked(flag(TP::OnTop, true));
     FrameCat1->SetCategory(t.P(TP::Category) == QLatin1String("-1") ? TaskWords::DefaultCategory : t.P(TP::Category));
@@ -1180,68 +904,7 @@ void TFrmTaskEdit::LoadFromRecord(const TTaskItem &t)
     if (TaskType != 0)
         chkExecHint->setChecked(flag(TP::ConfirmFirst));
     (t.P(TP::EndByPID) == QLatin1String("1") ? rbByPID : rbByProcName)->setChecked(true);
-
-    // Schedule.
-    const int kind = qBound(0, TaskInt(t.P(TP::ScheduleKind), 0), 11);
-    ShowSchedulePage(kind);
-    const QString a = t.P(TP::SchedA), b = t.P(TP::SchedB), c = t.P(TP::SchedC);
-    const QTime tb = QTime::fromString(b, QStringLiteral("HH:mm"));
-    const bool lunar = flag(TP::Lunar);
-    switch (kind) {
-    case 0: edtMinute->setValue(TaskInt(a, 10)); break;
-    case 1: edtHour->setValue(TaskInt(a, 1)); break;
-    case 2: edtDays->setValue(TaskInt(a, 1)); if (tb.isValid()) tmDay->setTime(tb); break;
-    case 3: {
-        const QStringList days = a.split(QLatin1Char('|'));
-        for (int d = 0; d < 7; ++d)
-            chkWeek[d]->setChecked(days.mid(1).contains(QString::number(d + 1)));
-        if (tb.isValid())
-            tmWeek->setTime(tb);
-        break;
-    }
-    case 4:
-        cbMonthDay->setCurrentIndex(qBound(1, TaskInt(a, 1), 31) - 1);
-        if (tb.isValid()) tmMonth->setTime(tb);
-        chkNL->setChecked(lunar);
-        break;
-    case 5:
-        cbYearDay->setCurrentIndex(qBound(1, TaskInt(a, 1), 31) - 1);
-        cbYearMonth->setCurrentIndex(qBound(1, TaskInt(c, 1), 12) - 1);
-        if (tb.isValid()) tmYear->setTime(tb);
-        chkYearNL->setChecked(lunar);
-        break;
-    case 6: {
-        const QDate d = QDate::fromString(a, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid()) dtSpec->setDate(d);
-        if (tb.isValid()) tmSpec->setTime(tb);
-        chkSpeicNL->setChecked(lunar);
-        break;
-    }
-    case 7: case 9: case 10: {
-        const int k = kind == 7 ? 0 : kind == 9 ? 1 : 2;
-        cdH[k]->setValue(qMax(0, TaskInt(a, 0)));
-        cdM[k]->setValue(qBound(0, TaskInt(b, 0), 59));
-        cdS[k]->setValue(qBound(0, TaskInt(c, 0), 59));
-        break;
-    }
-    case 8: chkFullTime->setChecked(TaskFlag(a)); chkHalfTime->setChecked(TaskFlag(b)); break;
-    default: break;
-    }
-    const QDateTime now = NowMinute();
-    auto window = [](const QString &s, const QDateTime &fallback) {
-        QDateTime v;
-        if (s.size() < 12 || !TryStrToDateTimeFixed(s, v))
-            return fallback;
-        return v;
-    };
-    const QDateTime ws = window(t.P(TP::WindowStart), now);
-    const QDateTime we = window(t.P(TP::WindowEnd), now.addDays(366));
-    dtStart->setDate(ws.date());
-    tmStart->setTime(ws.time());
-    dtEnd->setDate(we.date());
-    tmEnd->setTime(we.time());
-    (flag(TP::NoEnd, true) ? rbNoEnd : rbEnd)->setChecked(true);
-    UpdateMonthEndHint();
+    m_schedule->Load(t);
 }
 
 bool TFrmTaskEdit::Fail(const QString &text, bool schedulePage, QWidget *focus)
@@ -1262,9 +925,9 @@ bool TFrmTaskEdit::Check()
     QTreeWidgetItem *node = tvTask->currentItem();
     if (!node || node->childCount() > 0 || node->data(0, NodeCode).toInt() < 0)
         return Fail(QStringLiteral("请选择任务类型！"), false, tvTask);
-    const int kind = ScheduleIndex();
-    if (kind == 0 && edtMinute->value() == 0)
-        return Fail(QStringLiteral("分钟不能为0！"), true, edtMinute);
+    QString message;
+    if (QWidget *field = m_schedule->CheckInterval(&message))
+        return Fail(message, true, field);
     auto empty = [](const QLineEdit *e) { return e->text().trimmed().isEmpty(); };
     switch (TaskType) {
     case 0:
@@ -1333,38 +996,8 @@ bool TFrmTaskEdit::Check()
     }
     default: break;
     }
-    const QDateTime now = NowMinute();
-    if (kind == 3) {
-        bool any = false;
-        for (QCheckBox *c : chkWeek)
-            any = any || c->isChecked();
-        // Without a day the schedule would never come due.
-        if (!any)
-            return Fail(QStringLiteral("每周至少选择一天"), true, chkWeek[0]);
-    }
-    if (kind == 6 && !chkSpeicNL->isChecked()) {
-        if (dtSpec->date() < now.date())
-            return Fail(QStringLiteral("起始日期要大于今天"), true, dtSpec);
-        if (dtSpec->date() == now.date() &&
-            tmSpec->time().toString(QStringLiteral("HH:mm")) <= now.toString(QStringLiteral("HH:mm")))
-            return Fail(QStringLiteral("起始时间要大于当前时间"), true, tmSpec);
-    }
-    if (kind == 8 && !chkFullTime->isChecked() && !chkHalfTime->isChecked())
-        return Fail(QStringLiteral("整点或者半点至少选择一项"), true, chkFullTime);
-
-    const QDateTime start(dtStart->date(), QTime(tmStart->time().hour(), tmStart->time().minute()));
-    if (start < now) {
-        dtStart->setDate(now.date());
-        tmStart->setTime(now.time());
-    }
-    if (rbEnd->isChecked()) {
-        const QDateTime end(dtEnd->date(), QTime(tmEnd->time().hour(), tmEnd->time().minute()));
-        const QDateTime s(dtStart->date(), QTime(tmStart->time().hour(), tmStart->time().minute()));
-        if (end <= now)
-            return Fail(QStringLiteral("结束时间要大于当前时间"), true, dtEnd);
-        if (end <= s)
-            return Fail(QStringLiteral("结束时间要大于起始时间"), true, dtEnd);
-    }
+    if (QWidget *field = m_schedule->Check(&message))
+        return Fail(message, true, field);
     return true;
 }
 
@@ -1483,7 +1116,7 @@ QString AddQuickReminder(const QString &title, const QString &text, const QDateT
     editor.SelectAction(0);
     editor.edtTitle->setText(title);
     editor.Memo1->setPlainText(text);
-    editor.rbSch[6]->setChecked(true);
+    editor.rbSch[TScheduleEdit::skOnce]->setChecked(true);
     editor.dtSpec->setDate(at.date());
     editor.tmSpec->setTime(at.time());
     const QString id = ApplyEditor(editor);
@@ -1503,7 +1136,7 @@ void InstallTaskEditorActions(TFrmMain *main)
             dlg.setWindowTitle(QStringLiteral("添加任务"));
             dlg.SelectAction(code);
             if (code == 0 || code == 13)
-                dlg.rbSch[6]->setChecked(true);
+                dlg.rbSch[TScheduleEdit::skOnce]->setChecked(true);
             dlg.exec();
             if (TFrmMain::Tasks.RefreshPage)
                 TFrmMain::Tasks.RefreshPage();

@@ -27,6 +27,7 @@ class QTreeWidgetItem;
 class QWidget;
 class TFrameCat;
 class TFrmMain;
+class TScheduleEdit;
 struct TScheduleInput;
 struct TTaskItem;
 
@@ -92,14 +93,11 @@ protected:
 private:
     void BuildTree();
     void BuildActionPages();
-    void BuildSchedulePages(QWidget *host);
     void BuildOptions(QWidget *host);
     void tvTaskChange(QTreeWidgetItem *node);
-    void ShowSchedulePage(int index);
     void ShowActionPage();
     bool Fail(const QString &text, bool schedulePage, QWidget *focus = nullptr);
     bool Check();
-    void UpdateMonthEndHint();
     void UpdateWallpaperMode();
     void SetSnoozeVisible(bool visible);
     void SaveSoundHistory();
@@ -107,6 +105,7 @@ private:
 
     QHash<int, QWidget *> m_pages; // action code -> page
     QWidget *m_emptyPage = nullptr;
+    TScheduleEdit *m_schedule = nullptr;
     QString m_lastError;
     QString m_editId;
 
@@ -148,18 +147,6 @@ private:
     QPlainTextEdit *mMail = nullptr;
     QComboBox *cbNetConn = nullptr, *cbNetConn2 = nullptr;
     QLineEdit *edtNetUser = nullptr, *edtNetPass = nullptr;
-    // Schedule pages.
-    QSpinBox *edtMinute = nullptr, *edtHour = nullptr, *edtDays = nullptr;
-    QTimeEdit *tmDay = nullptr, *tmWeek = nullptr, *tmMonth = nullptr, *tmYear = nullptr;
-    QCheckBox *chkWeek[7] = {};
-    QComboBox *cbMonthDay = nullptr, *cbYearDay = nullptr, *cbYearMonth = nullptr;
-    QCheckBox *chkNL = nullptr, *chkYearNL = nullptr, *chkSpeicNL = nullptr;
-    QLabel *lblMonthEnd = nullptr, *lblYearEnd = nullptr;
-    QSpinBox *cdH[3] = {}, *cdM[3] = {}, *cdS[3] = {}; // count-down, start delay, idle
-    QCheckBox *chkFullTime = nullptr, *chkHalfTime = nullptr, *chkStopRun = nullptr;
-    QDateEdit *dtStart = nullptr, *dtEnd = nullptr;
-    QTimeEdit *tmStart = nullptr, *tmEnd = nullptr;
-    QRadioButton *rbNoEnd = nullptr, *rbEnd = nullptr;
     // General options.
     QCheckBox *chkRunMiss = nullptr, *chkShowInDD = nullptr, *chkDelSelf = nullptr, *chkExecHint = nullptr;
     QSpinBox *edtCnt = nullptr;

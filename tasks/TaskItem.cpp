@@ -64,9 +64,8 @@ TTaskItem TaskFromText(const QString &id, const QString &text)
 
 QString BuildActionDetail(const TTaskItem &item, const QString &timeHost)
 {
-    const int code = TaskInt(item.P(TP::ActionCode), 0);
-    switch (code) {
-    case 0: {
+    switch (ActionOf(item)) {
+    case acReminder: {
         QString sound;
         const QString mode = item.P(TP::SoundMode);
         if (mode == QLatin1String("1"))
@@ -77,22 +76,22 @@ QString BuildActionDetail(const TTaskItem &item, const QString &timeHost)
             sound = QStringLiteral("无声音");
         return sound + (TaskFlag(item.P(TP::Snooze)) ? QStringLiteral("|打盹开") : QStringLiteral("|打盹关"));
     }
-    case 1: case 2: case 3:
+    case acShutDown: case acRestart: case acLogOff:
         return TaskFlag(item.P(TP::ForceAction)) ? QStringLiteral("强制") : QString();
-    case 8:
+    case acRunProgram:
         return QFileInfo(item.P(TP::ProgramPath)).fileName();
-    case 9:
+    case acEndProcess:
         return item.P(TP::EndByPID) == QLatin1String("1") ? QStringLiteral("PID: ") + item.P(TP::ProcessName)
                                                           : item.P(TP::ProcessName);
-    case 10:
+    case acOpenWeb:
         return item.P(TP::WebAddress);
-    case 14: case 15:
+    case acVolumeUp: case acVolumeDown:
         return QStringLiteral("幅度：") + item.P(TP::VolumeStep);
-    case 16: case 17:
+    case acStartService: case acStopService:
         return item.P(TP::ServiceName);
-    case 24:
+    case acScreenshot:
         return QStringLiteral("目录：") + item.P(TP::SnapFolder);
-    case 31:
+    case acSyncTime:
         return timeHost;
     default:
         return QString();

@@ -31,6 +31,22 @@ enum : int {
 inline constexpr int Count = 101;
 }
 
+// Action codes: the numbers stored in ActionCode and carried by the editor's tree nodes.
+// 0 is the reminder; every other code is an action that ExecuteAction carries out.
+enum TAction : int {
+    acReminder = 0,
+    acShutDown = 1, acRestart = 2, acLogOff = 3, acStandBy = 4, acHibernate = 5, acLockScreen = 6,
+    acMonitorOff = 7,
+    acRunProgram = 8, acEndProcess = 9, acOpenWeb = 10, acScreenSaver = 11, acChime = 12,
+    acScreenRest = 13,
+    acVolumeUp = 14, acVolumeDown = 15, acStartService = 16, acStopService = 17,
+    acEmptyRecycleBin = 18, acClearRecentDocs = 19, acClearTempFiles = 20, acClearIECache = 21,
+    acMute = 22, acUnmute = 23, acScreenshot = 24, acWallpaper = 25,
+    acCopyFile = 26, acCopyFolder = 27, acDeleteFile = 28, acDeleteFolder = 29,
+    acSendMail = 30, acSyncTime = 31, acDialUp = 32, acHangUp = 33, acClearMemory = 34,
+};
+inline constexpr int ActionCount = 35;
+
 // Words stored in State and NextRun, and other fixed texts of the store.
 namespace TaskWords {
 inline const QString Started = QStringLiteral("开始");
@@ -75,6 +91,8 @@ bool TaskFlag(const QString &text, bool def = false);
 inline QString FlagText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
 // The number in `text`, or `def` when it is none.
 int TaskInt(const QString &text, int def);
+// The task's action code (0, the reminder, when ActionCode is not a number).
+inline int ActionOf(const TTaskItem &item) { return TaskInt(item.P(TP::ActionCode), acReminder); }
 
 // Name, then ";" + Params[i] for every parameter. Plain-text pieces never carry a ";":
 // it would shift every later piece, so a full-width "；" stands in its place.

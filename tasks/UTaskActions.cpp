@@ -69,29 +69,30 @@ void TTaskActions::run(int code, TTaskItem &t)
 {
     const QString doing = Words(" 执行任务：");
     switch (code) {
-    case 1:
-    case 2:
-    case 3:
+    case acShutDown:
+    case acRestart:
+    case acLogOff:
         WriteLog(doing + t.P(TP::ActionName));
-        OstrelCall(code == 1 ? "ShutDown" : code == 2 ? "Reboot" : "LogOff", TaskFlag(t.P(TP::ForceAction)) ? 1 : 0);
+        OstrelCall(code == acShutDown ? "ShutDown" : code == acRestart ? "Reboot" : "LogOff",
+                   TaskFlag(t.P(TP::ForceAction)) ? 1 : 0);
         break;
-    case 4:
-    case 5:
+    case acStandBy:
+    case acHibernate:
         WriteLog(doing + t.P(TP::ActionName));
-        OstrelCall(code == 4 ? "StandBy" : "Hibernate");
+        OstrelCall(code == acStandBy ? "StandBy" : "Hibernate");
         break;
-    case 6:
+    case acLockScreen:
         WriteLog(doing + t.P(TP::ActionName));
         m_host->LockWorkStation();
         break;
-    case 7:
+    case acMonitorOff:
         WriteLog(Words(" 执行任务：关闭显示器"));
         m_host->MonitorOff();
         break;
-    case 8:
+    case acRunProgram:
         runProgram(t);
         break;
-    case 9: {
+    case acEndProcess: {
         WriteLog(Words(" 执行任务：结束进程 ") + t.P(TP::ProcessName));
         const int byPid = TaskInt(t.P(TP::EndByPID), 0);
         if (byPid == 0 || byPid == -1)
@@ -100,19 +101,19 @@ void TTaskActions::run(int code, TTaskItem &t)
             m_host->KillProcessById(TaskInt(t.P(TP::ProcessName), 0));
         break;
     }
-    case 10:
+    case acOpenWeb:
         WriteLog(Words(" 执行任务：打开网址 ") + t.P(TP::WebAddress));
         m_host->OpenUrl(t.P(TP::WebAddress));
         break;
-    case 11:
+    case acScreenSaver:
         WriteLog(Words(" 执行定时任务：打开屏幕保护"));
         m_host->StartScreenSaver();
         break;
-    case 12:
+    case acChime:
         WriteLog(Words(" 执行任务：报时"));
         m_host->ChimeNow();
         break;
-    case 13: {
+    case acScreenRest: {
         WriteLog(doing + t.P(TP::ActionName));
         TScreenRestSettings s;
         s.Seconds = TaskInt(t.P(TP::RestSeconds), 10);
@@ -127,51 +128,52 @@ void TTaskActions::run(int code, TTaskItem &t)
         m_host->ShowScreenRest(s);
         break;
     }
-    case 14:
-    case 15: {
-        WriteLog(code == 14 ? Words(" 执行任务：增大音量") : Words(" 执行任务：减小音量"));
+    case acVolumeUp:
+    case acVolumeDown: {
+        WriteLog(code == acVolumeUp ? Words(" 执行任务：增大音量") : Words(" 执行任务：减小音量"));
         const int step = TaskInt(t.P(TP::VolumeStep), 10);
         const int v = SonquilGetVol();
-        const int to = code == 14 ? v + step : v - step;
+        const int to = code == acVolumeUp ? v + step : v - step;
         SonquilSetVol(to < 0 ? 0 : to);
         break;
     }
-    case 16:
-    case 17:
-        WriteLog((code == 16 ? Words(" 执行任务：开启服务 ") : Words(" 执行任务：关闭服务 ")) + t.P(TP::ServiceName));
-        OstrelStartSvc(t.P(TP::ServiceName), code == 16);
+    case acStartService:
+    case acStopService:
+        WriteLog((code == acStartService ? Words(" 执行任务：开启服务 ") : Words(" 执行任务：关闭服务 ")) +
+                 t.P(TP::ServiceName));
+        OstrelStartSvc(t.P(TP::ServiceName), code == acStartService);
         break;
-    case 18:
+    case acEmptyRecycleBin:
         WriteLog(Words(" 执行任务：清空回收站"));
         OstrelCall("EmptyRecycleBin");
         break;
-    case 19:
+    case acClearRecentDocs:
         WriteLog(Words(" 执行任务：清除最近文档记录"));
         // The desktop's list of recently used files; written whole, never truncated in place.
         if (QFileInfo::exists(RecentFile))
             WriteFileAtomic(RecentFile, QByteArray(EmptyRecentList));
         break;
-    case 20:
+    case acClearTempFiles:
         WriteLog(Words(" 执行任务：清除系统临时文件"));
         if (!TempDir.isEmpty())
             EmptyOwnFolder(TempDir);
         break;
-    case 21:
+    case acClearIECache:
         WriteLog(Words(" 执行任务：清除IE临时文件"));
         OstrelCall("DeleteIECache");
         break;
-    case 22:
-    case 23:
-        WriteLog(code == 22 ? Words(" 执行任务：静音") : Words(" 执行任务：取消静音"));
-        SonquilSetVolMute(code == 22);
+    case acMute:
+    case acUnmute:
+        WriteLog(code == acMute ? Words(" 执行任务：静音") : Words(" 执行任务：取消静音"));
+        SonquilSetVolMute(code == acMute);
         break;
-    case 24:
+    case acScreenshot:
         screenshot(t);
         break;
-    case 25:
+    case acWallpaper:
         wallpaper(t);
         break;
-    case 26: {
+    case acCopyFile: {
         const QString from = t.P(TP::CopyFileSource), to = t.P(TP::CopyFileTarget);
         WriteLog(Words(" 执行任务：复制文件 ") + from + Words(" 到 ") + to);
         // Copied beside the target first, so a failed copy never costs the old target.
@@ -184,7 +186,7 @@ void TTaskActions::run(int code, TTaskItem &t)
         }
         break;
     }
-    case 27: {
+    case acCopyFolder: {
         const QString from = t.P(TP::CopyDirSource), to = t.P(TP::CopyDirTarget);
         WriteLog(Words(" 执行任务：复制目录 ") + from + Words(" 到 ") + to);
         MustEnter(from);
@@ -192,35 +194,35 @@ void TTaskActions::run(int code, TTaskItem &t)
         CopyFolder(from, to, true);
         break;
     }
-    case 28:
+    case acDeleteFile:
         WriteLog(Words(" 执行任务：删除文件 ") + t.P(TP::DeleteFilePath));
         QFile::remove(t.P(TP::DeleteFilePath));
         break;
-    case 29:
+    case acDeleteFolder:
         WriteLog(Words(" 执行任务：删除目录 ") + t.P(TP::DeleteDirPath));
         MustEnter(t.P(TP::DeleteDirPath));
         EmptyFolder(t.P(TP::DeleteDirPath));
         break;
-    case 30:
+    case acSendMail:
         WriteLog(Words(" 发送邮件到 ") + t.P(TP::MailToAddress));
         ParvennaSend({t.P(TP::MailFromName), t.P(TP::MailFromAddress), t.P(TP::MailToName), t.P(TP::MailToAddress),
                       t.P(TP::MailSubject), t.P(TP::MailBody), t.P(TP::MailHost), t.P(TP::MailPort),
                       t.P(TP::MailUser), t.P(TP::MailPassword)});
         break;
-    case 31:
+    case acSyncTime:
         syncTime();
         break;
-    case 32:
+    case acDialUp:
         WriteLog(Words("执行拨号上网任务 ") + t.P(TP::DialEntry));
         m_host->DialUp(t.P(TP::DialEntry), t.P(TP::DialUser), t.P(TP::DialPassword));
         break;
-    case 33: {
+    case acHangUp: {
         WriteLog(Words("执行挂断拨号任务 ") + t.P(TP::HangUpEntry));
         const int result = m_host->HangUpAll();
         WriteLog(Words("挂断拨号 ") + t.P(TP::HangUpEntry) + (result == 1 ? Words(" 成功") : Words(" 失败")));
         break;
     }
-    case 34:
+    case acClearMemory:
         OstrelCall("ClearMem");
         break;
     default:

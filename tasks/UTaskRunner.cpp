@@ -135,7 +135,7 @@ void TTaskMgr::RunTask(const QString &actionCode, TTaskItem *record, bool overdu
         for (int param : {int(TP::MailPassword), int(TP::DialPassword)})
             if (copy->P(param).isEmpty())
                 copy->P(param) = TaskSecret(record->ID, param);
-        if (TaskInt(actionCode, 0) != 0) {
+        if (TaskInt(actionCode, acReminder) != acReminder) {
             if (TaskFlag(record->P(TP::ConfirmFirst), false)) {
                 if (m_confirm)
                     m_confirm->ShowConfirm(std::move(copy));

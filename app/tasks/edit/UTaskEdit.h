@@ -1,6 +1,7 @@
-// The task editor: the action tree, one page per action, the twelve schedule pages with
-// the valid window, the general options, the checks on "确定" and the apply through the
-// task manager. Also driven hidden to make quick reminders.
+// The task editor: the action tree with the stack of action pages, the schedule editor,
+// the general options, the checks on "确定" and the apply through the task manager. The
+// pages load, write and check their own fields; the dialog hosts them and keeps the flow.
+// Also driven hidden to make quick reminders.
 #pragma once
 
 #include <QDate>
@@ -10,25 +11,23 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
+#include "tasks/TaskItem.h"
+
 class QDateEdit;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
 class QTimeEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QWidget;
-class TFrameCat;
 class TFrmMain;
+class TPageOptions;
+class TPageReminder;
+class TScheduleEdit;
+class TTaskEditPage;
 struct TScheduleInput;
-struct TTaskItem;
 
 // Row of the task page being edited; -1 while a new task is made.
 extern int EditedRow;
@@ -59,7 +58,7 @@ public:
     // The text of the check that failed last (empty when none failed).
     QString LastError() const { return m_lastError; }
 
-    int TaskType = 0;
+    int TaskType = acReminder;
     // The ID of the task being edited; empty for a new one.
     QString EditedId() const { return m_editId; }
 
@@ -73,7 +72,8 @@ public:
     TScheduleInput ScheduleValues() const;
     void WriteParams(TTaskItem &r) const;
 
-    // Controls reached by the hidden use and the tests by name (objectName) as well.
+    // Controls reached by the hidden use and the tests by name (objectName) as well; they
+    // live on the reminder page and in the schedule editor.
     QTreeWidget *tvTask = nullptr;
     QStackedWidget *pgcTask = nullptr, *pgcSch = nullptr;
     QLineEdit *edtTitle = nullptr;
@@ -92,78 +92,20 @@ protected:
 private:
     void BuildTree();
     void BuildActionPages();
-    void BuildSchedulePages(QWidget *host);
-    void BuildOptions(QWidget *host);
     void tvTaskChange(QTreeWidgetItem *node);
-    void ShowSchedulePage(int index);
     void ShowActionPage();
-    bool Fail(const QString &text, bool schedulePage, QWidget *focus = nullptr);
+    bool Fail(const QString &text, QWidget *focus);
     bool Check();
-    void UpdateMonthEndHint();
-    void UpdateWallpaperMode();
-    void SetSnoozeVisible(bool visible);
-    void SaveSoundHistory();
-    QWidget *Page(int code) const;
+    TTaskEditPage *Page(int code) const;
 
-    QHash<int, QWidget *> m_pages; // action code -> page
-    QWidget *m_emptyPage = nullptr;
+    QList<TTaskEditPage *> m_pageList;   // in stack order
+    QHash<int, TTaskEditPage *> m_pages; // action code -> page
+    TTaskEditPage *m_emptyPage = nullptr;
+    TPageReminder *m_reminder = nullptr;
+    TScheduleEdit *m_schedule = nullptr;
+    TPageOptions *m_options = nullptr;
     QString m_lastError;
     QString m_editId;
-
-    // Reminder page.
-    QRadioButton *rbSndNo = nullptr, *rbSndBeep = nullptr, *rbSndFile = nullptr;
-    QComboBox *edtSnd = nullptr;
-    QSpinBox *edtPlayTimes = nullptr;
-    QLineEdit *edtFrq = nullptr, *edtDur = nullptr;
-    QCheckBox *chkAutoOff = nullptr, *chkShake = nullptr, *chkOnTop = nullptr, *chkDelayAlert = nullptr;
-    QSpinBox *edtAutoOff = nullptr, *edtShake = nullptr, *edtDelayAlert = nullptr, *edtAlertCnt = nullptr;
-    QComboBox *cbPos = nullptr, *cbRmdStyle = nullptr, *cbAlertCat = nullptr;
-    QGroupBox *grpSnooze = nullptr;
-    QPushButton *btnSnooze = nullptr;
-    // Other action pages.
-    QCheckBox *chkForceOff = nullptr;
-    QLineEdit *edtExePath = nullptr, *edtParam = nullptr;
-    QCheckBox *chkCheckProcess = nullptr;
-    QLineEdit *edtProcName = nullptr;
-    QRadioButton *rbByProcName = nullptr, *rbByPID = nullptr;
-    QTreeWidget *lvProcess = nullptr;
-    QLineEdit *edtWebAddr = nullptr;
-    QSpinBox *edtBlock = nullptr, *edtAlpha = nullptr;
-    QCheckBox *chkBlock = nullptr, *chkPlaySnd = nullptr, *chkExecProg = nullptr, *chkProgExists = nullptr;
-    QLineEdit *cbSndPath = nullptr, *edtProgPath = nullptr, *edtProgParam = nullptr;
-    QSpinBox *edtVol = nullptr;
-    QLineEdit *edtSvcName = nullptr;
-    QLineEdit *edtSnapPath = nullptr;
-    QSpinBox *edtSnapQua = nullptr;
-    QRadioButton *rbWPOne = nullptr, *rbWPDir = nullptr;
-    QLabel *lblWPPath = nullptr;
-    QLineEdit *edtWPPath = nullptr;
-    QCheckBox *chkWPSubDir = nullptr, *chkWPRandom = nullptr;
-    QComboBox *cbWPPos = nullptr;
-    QLineEdit *edtSrcFile = nullptr, *edtDestFile = nullptr, *edtSrcDir = nullptr, *edtDestDir = nullptr;
-    QLineEdit *edtDelFile = nullptr, *edtDelDir = nullptr;
-    QLineEdit *edtHost = nullptr, *edtPort = nullptr, *edtUser = nullptr, *edtPass = nullptr;
-    QLineEdit *edtFromName = nullptr, *edtFromAddr = nullptr, *edtToName = nullptr, *edtToAddr = nullptr;
-    QLineEdit *edtSubject = nullptr;
-    QPlainTextEdit *mMail = nullptr;
-    QComboBox *cbNetConn = nullptr, *cbNetConn2 = nullptr;
-    QLineEdit *edtNetUser = nullptr, *edtNetPass = nullptr;
-    // Schedule pages.
-    QSpinBox *edtMinute = nullptr, *edtHour = nullptr, *edtDays = nullptr;
-    QTimeEdit *tmDay = nullptr, *tmWeek = nullptr, *tmMonth = nullptr, *tmYear = nullptr;
-    QCheckBox *chkWeek[7] = {};
-    QComboBox *cbMonthDay = nullptr, *cbYearDay = nullptr, *cbYearMonth = nullptr;
-    QCheckBox *chkNL = nullptr, *chkYearNL = nullptr, *chkSpeicNL = nullptr;
-    QLabel *lblMonthEnd = nullptr, *lblYearEnd = nullptr;
-    QSpinBox *cdH[3] = {}, *cdM[3] = {}, *cdS[3] = {}; // count-down, start delay, idle
-    QCheckBox *chkFullTime = nullptr, *chkHalfTime = nullptr, *chkStopRun = nullptr;
-    QDateEdit *dtStart = nullptr, *dtEnd = nullptr;
-    QTimeEdit *tmStart = nullptr, *tmEnd = nullptr;
-    QRadioButton *rbNoEnd = nullptr, *rbEnd = nullptr;
-    // General options.
-    QCheckBox *chkRunMiss = nullptr, *chkShowInDD = nullptr, *chkDelSelf = nullptr, *chkExecHint = nullptr;
-    QSpinBox *edtCnt = nullptr;
-    TFrameCat *FrameCat1 = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
 };
 

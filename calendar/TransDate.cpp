@@ -145,10 +145,7 @@ constexpr auto MonthOffsets = [] {
     return offsets;
 }();
 
-constexpr int DaysBeforeMonth(int year, int month)
-{
-    return MonthOffsets[year - MinYear][month - 1];
-}
+constexpr int DaysBeforeMonth(int year, int month) { return MonthOffsets[year - MinYear][month - 1]; }
 
 // The naming records decoded once: month numbers (negative = leap) and lengths of the
 // lunar months overlapping each Gregorian year, from the one in progress on 1 January.
@@ -267,15 +264,9 @@ void Today(int &y, int &m, int &d)
 
 // ---- Gregorian date values ----
 
-double DateOfYMD(int year, int month, int day)
-{
-    return DayNumberFromYMD(year, month, day);
-}
+double DateOfYMD(int year, int month, int day) { return DayNumberFromYMD(year, month, day); }
 
-int DayNumberOf(double date)
-{
-    return Floor(date);
-}
+int DayNumberOf(double date) { return Floor(date); }
 
 void YMDOfDate(double date, int &year, int &month, int &day)
 {
@@ -285,10 +276,7 @@ void YMDOfDate(double date, int &year, int &month, int &day)
     day = r.d;
 }
 
-bool IsGregorianLeap(int year)
-{
-    return chr::year{year}.is_leap();
-}
+bool IsGregorianLeap(int year) { return chr::year{year}.is_leap(); }
 
 int GregorianMonthDays(int year, int month)
 {
@@ -304,15 +292,9 @@ int IsoWeekday(double date)
     return Mod(Floor(date) + 5, 7) + 1;
 }
 
-double FirstSupportedDate()
-{
-    return FirstDay;
-}
+double FirstSupportedDate() { return FirstDay; }
 
-double LastSupportedDate()
-{
-    return LastGregorianDay;
-}
+double LastSupportedDate() { return LastGregorianDay; }
 
 bool IsSupportedDate(double date)
 {
@@ -322,15 +304,9 @@ bool IsSupportedDate(double date)
 
 // ---- lookups ----
 
-int LeapMonthOf(int year)
-{
-    return LeapOf(year);
-}
+int LeapMonthOf(int year) { return LeapOf(year); }
 
-std::uint32_t LunarMonthDays(int year, int month)
-{
-    return MonthDaysOf(year, month);
-}
+std::uint32_t LunarMonthDays(int year, int month) { return MonthDaysOf(year, month); }
 
 int LunarYearDays(int year)
 {
@@ -409,8 +385,7 @@ TLunarDate::TLunarDate()
     m_maxMonthDays = MonthLength(m_year, m_month);
 }
 
-TLunarDate::TLunarDate(int year, int month, int day)
-    : m_year(year), m_month(month), m_day(day)
+TLunarDate::TLunarDate(int year, int month, int day) : m_year(year), m_month(month), m_day(day)
 {
     m_maxMonthDays = MonthLength(m_year, m_month);
 }
@@ -448,9 +423,9 @@ void TLunarDate::Refresh()
 void TLunarDate::UpdateNames()
 {
     const int n = TTransDate::LunarToSolar(*this);
-    m_cDay = CycleName(n + 8);             // stem (n+8) mod 10, branch (n+8) mod 12
+    m_cDay = CycleName(n + 8); // stem (n+8) mod 10, branch (n+8) mod 12
     m_cMonth = CycleName((m_year - MinYear + 1) * 12 + m_month + 1);
-    m_cYear = CycleName(m_year - 4);       // stem (y+6) mod 10, branch (y+8) mod 12
+    m_cYear = CycleName(m_year - 4); // stem (y+6) mod 10, branch (y+8) mod 12
     m_animal = ZodiacAnimals[Mod(m_year + 8, 12)];
     const int term = SolarTermIndex(n);
     m_solarTerm = term < 0 ? std::string_view() : SolarTermNames[term];
@@ -505,11 +480,7 @@ TTransDate::TTransDate()
     Init(DateOfYMD(y, m, d));
 }
 
-TTransDate::TTransDate(double date)
-    : m_lunar(0, 1, 1)
-{
-    Init(Floor(date));
-}
+TTransDate::TTransDate(double date) : m_lunar(0, 1, 1) { Init(Floor(date)); }
 
 void TTransDate::Init(double date)
 {
@@ -552,9 +523,12 @@ std::string_view TTransDate::Constellation() const
     YMDOfDate(m_date, y, m, d);
     const int v = m * 100 + d;
     // Upper bound (inclusive) of each sign, from 摩羯座 in January on.
-    static constexpr struct { int upTo; int sign; } bounds[] = {
-        {119, 9}, {218, 10}, {320, 11}, {419, 0}, {520, 1}, {620, 2}, {722, 3},
-        {822, 4}, {922, 5}, {1022, 6}, {1121, 7}, {1221, 8}, {1231, 9}};
+    static constexpr struct
+    {
+        int upTo;
+        int sign;
+    } bounds[] = {{119, 9}, {218, 10}, {320, 11}, {419, 0},  {520, 1},  {620, 2}, {722, 3},
+                  {822, 4}, {922, 5},  {1022, 6}, {1121, 7}, {1221, 8}, {1231, 9}};
     for (const auto &b : bounds)
         if (v <= b.upTo)
             return ConstellationNames[b.sign];

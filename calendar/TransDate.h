@@ -41,18 +41,17 @@ inline constexpr std::string_view EarthlyBranches[12] = {"子", "丑", "寅", "�
                                                          "午", "未", "申", "酉", "戌", "亥"};
 inline constexpr std::string_view ZodiacAnimals[12] = {"鼠", "牛", "虎", "兔", "龙", "蛇",
                                                        "马", "羊", "猴", "鸡", "狗", "猪"};
-inline constexpr std::string_view ConstellationNames[12] = {
-    "白羊座", "金牛座", "双子座", "巨蟹座", "狮子座", "处女座",
-    "天秤座", "天蝎座", "射手座", "摩羯座", "水瓶座", "双鱼座"};
-inline constexpr std::string_view SolarTermNames[24] = {
-    "小寒", "大寒", "立春", "雨水", "惊蛰", "春分", "清明", "谷雨", "立夏", "小满", "芒种", "夏至",
-    "小暑", "大暑", "立秋", "处暑", "白露", "秋分", "寒露", "霜降", "立冬", "小雪", "大雪", "冬至"};
+inline constexpr std::string_view ConstellationNames[12] = {"白羊座", "金牛座", "双子座", "巨蟹座", "狮子座", "处女座",
+                                                            "天秤座", "天蝎座", "射手座", "摩羯座", "水瓶座", "双鱼座"};
+inline constexpr std::string_view SolarTermNames[24] = {"小寒", "大寒", "立春", "雨水", "惊蛰", "春分", "清明", "谷雨",
+                                                        "立夏", "小满", "芒种", "夏至", "小暑", "大暑", "立秋", "处暑",
+                                                        "白露", "秋分", "寒露", "霜降", "立冬", "小雪", "大雪", "冬至"};
 inline constexpr std::string_view LunarMonthNames[12] = {"正", "二", "三", "四", "五", "六",
                                                          "七", "八", "九", "十", "冬", "腊"};
-inline constexpr std::string_view LunarDayNames[30] = {
-    "初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
-    "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十",
-    "廿一", "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
+inline constexpr std::string_view LunarDayNames[30] = {"初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八",
+                                                       "初九", "初十", "十一", "十二", "十三", "十四", "十五", "十六",
+                                                       "十七", "十八", "十九", "二十", "廿一", "廿二", "廿三", "廿四",
+                                                       "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
 
 // ---- lookups of the converter path (never fail) ----
 

@@ -32,10 +32,7 @@ void SetError(QString *error, const QString &text)
         *error = text;
 }
 
-QString FromStd(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+QString FromStd(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // "m.d" as two numbers. With `canonical`, only the form without leading zeros counts
 // (Gregorian festivals match by exact text).
@@ -76,10 +73,7 @@ bool StartYearAllows(const QString &startYear, int year)
     return startYear <= QLatin1String(digits);
 }
 
-bool NameIs(QStringView name, QLatin1String want)
-{
-    return name.compare(want, Qt::CaseInsensitive) == 0;
-}
+bool NameIs(QStringView name, QLatin1String want) { return name.compare(want, Qt::CaseInsensitive) == 0; }
 
 QString AttributeValue(const QXmlStreamAttributes &attrs, QLatin1String name, bool *found = nullptr)
 {
@@ -107,19 +101,13 @@ bool BoolAttribute(const QXmlStreamAttributes &attrs, QLatin1String name)
     return TryStrToBool(AttributeValue(attrs, name), v) ? v : true;
 }
 
-double SystemNow()
-{
-    return DateValueOf(QDateTime::currentDateTime());
-}
+double SystemNow() { return DateValueOf(QDateTime::currentDateTime()); }
 
 } // namespace
 
 // ---- date values ----
 
-double DateValueOf(const QDate &date)
-{
-    return DateOfYMD(date.year(), date.month(), date.day());
-}
+double DateValueOf(const QDate &date) { return DateOfYMD(date.year(), date.month(), date.day()); }
 
 double DateValueOf(const QDateTime &dateTime)
 {
@@ -269,10 +257,10 @@ bool FeastsFromXml(const QByteArray &xml, TFeastList &list, QString *error)
             rooted = true;
             if (depth == 2) {
                 const QStringView name = r.name();
-                group = NameIs(name, QLatin1String("China")) ? 0
+                group = NameIs(name, QLatin1String("China"))  ? 0
                         : NameIs(name, QLatin1String("West")) ? 1
                         : NameIs(name, QLatin1String("Week")) ? 2
-                                                               : -1;
+                                                              : -1;
                 // the first group of a name counts
                 if (group >= 0 && seen[group])
                     group = -1;
@@ -399,20 +387,11 @@ QStringList MemosOfDay(const QStringList &list, int year, int month, int day)
 
 // ---- TDateMgr ----
 
-TDateMgr::TDateMgr()
-    : TDateMgr(AppPath + QStringLiteral("Data/Feast.dat"))
-{
-}
+TDateMgr::TDateMgr() : TDateMgr(AppPath + QStringLiteral("Data/Feast.dat")) {}
 
-TDateMgr::TDateMgr(const QString &feastFile)
-    : Clock(SystemNow), m_feastFile(feastFile)
-{
-}
+TDateMgr::TDateMgr(const QString &feastFile) : Clock(SystemNow), m_feastFile(feastFile) {}
 
-double TDateMgr::Today() const
-{
-    return std::floor(Clock ? Clock() : SystemNow());
-}
+double TDateMgr::Today() const { return std::floor(Clock ? Clock() : SystemNow()); }
 
 bool TDateMgr::LoadFeasts()
 {
@@ -432,9 +411,9 @@ bool TDateMgr::LoadFeasts()
     }
     FeastList.clear();
     const QString kept = KeepAside(m_feastFile);
-    const QString text = QStringLiteral("读取节日列表出错! %1，%2")
-                             .arg(error, kept.isEmpty() ? QStringLiteral("文件未能另存")
-                                                        : QStringLiteral("原文件已另存为 ") + kept);
+    const QString text =
+        QStringLiteral("读取节日列表出错! %1，%2")
+            .arg(error, kept.isEmpty() ? QStringLiteral("文件未能另存") : QStringLiteral("原文件已另存为 ") + kept);
     WriteLog(text);
     if (OnError)
         OnError(text);
@@ -556,8 +535,8 @@ QString TDateMgr::GetDayInfo(const QString &year, const QString &month, const QS
                        .arg(y)
                        .arg(m)
                        .arg(d)
-                       .arg(QString::fromUtf8(WeekdayNames[IsoWeekday(date) - 1]), LunarMonthDayText(date))
-                 + crlf;
+                       .arg(QString::fromUtf8(WeekdayNames[IsoWeekday(date) - 1]), LunarMonthDayText(date)) +
+                   crlf;
     const QString lunar = GetSolarTerm(date) + GetLunarFeasts(date);
     if (!lunar.isEmpty())
         info += crlf + lunar + crlf;
@@ -602,33 +581,24 @@ double TDateMgr::LastWeekdayOfMonth(int weekday, double date)
     return 0; // no such weekday (weekday outside 1..7)
 }
 
-int TDateMgr::LunarMonthDayCode(double date)
-{
-    return ::LunarMonthDayCode(date);
-}
+int TDateMgr::LunarMonthDayCode(double date) { return ::LunarMonthDayCode(date); }
 
-QString TDateMgr::LunarMonthName(int code)
-{
-    return QString::fromStdString(::LunarMonthName(code));
-}
+QString TDateMgr::LunarMonthName(int code) { return QString::fromStdString(::LunarMonthName(code)); }
 
-QString TDateMgr::LunarDayName(int code)
-{
-    return FromStd(::LunarDayName(code));
-}
+QString TDateMgr::LunarDayName(int code) { return FromStd(::LunarDayName(code)); }
 
-QString TDateMgr::LunarMonthDayText(double date)
-{
-    return QString::fromStdString(::LunarMonthDayText(date));
-}
+QString TDateMgr::LunarMonthDayText(double date) { return QString::fromStdString(::LunarMonthDayText(date)); }
 
 double TDateMgr::LunarAsDate(double date)
 {
     const TTransDate conv(date);
     const TLunarDate &l = conv.LunarDate();
     if (l.lMonth() < 1 || l.lMonth() > 12 || l.lDay() < 1 || l.lDay() > GregorianMonthDays(l.lYear(), l.lMonth()))
-        throw std::invalid_argument(
-            QStringLiteral("农历 %1年%2月%3日 不是有效的日期").arg(l.lYear()).arg(l.lMonth()).arg(l.lDay()).toStdString());
+        throw std::invalid_argument(QStringLiteral("农历 %1年%2月%3日 不是有效的日期")
+                                        .arg(l.lYear())
+                                        .arg(l.lMonth())
+                                        .arg(l.lDay())
+                                        .toStdString());
     return DateOfYMD(l.lYear(), l.lMonth(), l.lDay());
 }
 
@@ -663,10 +633,7 @@ double TDateMgr::NextLunarMonthDay(int day) const
     return conv.Date();
 }
 
-int TDateMgr::LunarMonthOf(double date)
-{
-    return TTransDate(date).LunarDate().lMonth();
-}
+int TDateMgr::LunarMonthOf(double date) { return TTransDate(date).LunarDate().lMonth(); }
 
 double TDateMgr::NextLunarYearDate(int month, int day) const
 {
@@ -678,10 +645,7 @@ double TDateMgr::NextLunarYearDate(int month, int day) const
     return conv.Date();
 }
 
-int TDateMgr::DaysInMonth(int year, int month)
-{
-    return GregorianMonthDays(year, month);
-}
+int TDateMgr::DaysInMonth(int year, int month) { return GregorianMonthDays(year, month); }
 
 double TDateMgr::AddYMD(int days, int months, int years, double date)
 {
@@ -702,30 +666,15 @@ double TDateMgr::AddYMD(int days, int months, int years, double date)
     return DateOfYMD(y, m, d) + days + time;
 }
 
-double TDateMgr::AddDays(int n, double date)
-{
-    return date + n;
-}
+double TDateMgr::AddDays(int n, double date) { return date + n; }
 
-double TDateMgr::AddMonths(int n, double date)
-{
-    return AddYMD(0, n, 0, date);
-}
+double TDateMgr::AddMonths(int n, double date) { return AddYMD(0, n, 0, date); }
 
-double TDateMgr::AddYears(int n, double date)
-{
-    return AddYMD(0, 0, n, date);
-}
+double TDateMgr::AddYears(int n, double date) { return AddYMD(0, 0, n, date); }
 
-double TDateMgr::AddHours(int n, double date)
-{
-    return date + n / 24 + (n % 24) * 3600000.0 / 86400000.0;
-}
+double TDateMgr::AddHours(int n, double date) { return date + n / 24 + (n % 24) * 3600000.0 / 86400000.0; }
 
-double TDateMgr::AddMinutes(int n, double date)
-{
-    return date + n * 60000.0 / 86400000.0;
-}
+double TDateMgr::AddMinutes(int n, double date) { return date + n * 60000.0 / 86400000.0; }
 
 int TDateMgr::DayOfYear(double date)
 {

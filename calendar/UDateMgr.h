@@ -50,11 +50,9 @@ QString FeastKeyText();
 // AES-128 ECB file form: signed 64-bit little-endian plaintext length, then the text
 // zero-filled to whole 16-byte blocks and enciphered. The key is the first 16 bytes of
 // the key text, zero-filled when shorter. Written atomically.
-bool EncryptToFile(const QByteArray &text, const QString &fileName, const QString &keyText,
-                   QString *error = nullptr);
+bool EncryptToFile(const QByteArray &text, const QString &fileName, const QString &keyText, QString *error = nullptr);
 // False (with a reason) for a missing or unreadable file, a wrong length or padding.
-bool DecryptFromFile(const QString &fileName, const QString &keyText, QByteArray &text,
-                     QString *error = nullptr);
+bool DecryptFromFile(const QString &fileName, const QString &keyText, QByteArray &text, QString *error = nullptr);
 
 // XML form of a festival list (root Root, groups China / West / Week). Items of another
 // kind are left out.

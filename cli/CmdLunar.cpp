@@ -23,8 +23,7 @@ bool ParseDay(const QString &text, double &date, QString &error)
 {
     static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     const auto m = form.match(text);
-    const QDate d = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                                 : QDate();
+    const QDate d = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
     if (!d.isValid()) {
         error = QStringLiteral("'%1' is not a date of the form yyyy-mm-dd").arg(text);
         return false;

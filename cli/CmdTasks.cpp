@@ -14,7 +14,8 @@ namespace {
 
 int Fail(const QString &message)
 {
-    QTextStream(stderr) << "horalune-cli: " << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
+    QTextStream(stderr) << "horalune-cli: " << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                        << "\n";
     return 2;
 }
 
@@ -200,4 +201,3 @@ int CmdTasks(const QStringList &args)
         return Fail(errors.errors.join(QStringLiteral("\n")));
     return 0;
 }
-

@@ -11,8 +11,7 @@ static int usage()
                            "       horalune-cli lunar FROM [TO]\n"
                            "       horalune-cli day DATE [--data-dir DIR]\n"
                            "       horalune-cli next-run --now \"yyyy-mm-dd hh:nn:ss\" --kind K [...]\n"
-                           "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
-        ;
+                           "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n";
     return 2;
 }
 

@@ -116,15 +116,9 @@ QStringList TrashFolders()
 
 } // namespace
 
-OSTREL_EXPORT void ShutDown(int force)
-{
-    PowerAction(QStringLiteral("PowerOff"), QStringLiteral("shutdown"), force);
-}
+OSTREL_EXPORT void ShutDown(int force) { PowerAction(QStringLiteral("PowerOff"), QStringLiteral("shutdown"), force); }
 
-OSTREL_EXPORT void Reboot(int force)
-{
-    PowerAction(QStringLiteral("Reboot"), QStringLiteral("shutdown"), force);
-}
+OSTREL_EXPORT void Reboot(int force) { PowerAction(QStringLiteral("Reboot"), QStringLiteral("shutdown"), force); }
 
 OSTREL_EXPORT void LogOff(int force)
 {
@@ -136,8 +130,7 @@ OSTREL_EXPORT void LogOff(int force)
             return;
         QDBusInterface xfce(QStringLiteral("org.xfce.SessionManager"), QStringLiteral("/org/xfce/SessionManager"),
                             QStringLiteral("org.xfce.Session.Manager"), QDBusConnection::sessionBus());
-        if (xfce.isValid() &&
-            xfce.call(QStringLiteral("Logout"), false, true).type() == QDBusMessage::ReplyMessage)
+        if (xfce.isValid() && xfce.call(QStringLiteral("Logout"), false, true).type() == QDBusMessage::ReplyMessage)
             return;
         QDBusInterface kde(QStringLiteral("org.kde.ksmserver"), QStringLiteral("/KSMServer"),
                            QStringLiteral("org.kde.KSMServerInterface"), QDBusConnection::sessionBus());
@@ -149,15 +142,9 @@ OSTREL_EXPORT void LogOff(int force)
         CallLogind(QStringLiteral("TerminateSession"), {id});
 }
 
-OSTREL_EXPORT void StandBy()
-{
-    PowerAction(QStringLiteral("Suspend"), QStringLiteral("sleep"), 0);
-}
+OSTREL_EXPORT void StandBy() { PowerAction(QStringLiteral("Suspend"), QStringLiteral("sleep"), 0); }
 
-OSTREL_EXPORT void Hibernate()
-{
-    PowerAction(QStringLiteral("Hibernate"), QStringLiteral("sleep"), 0);
-}
+OSTREL_EXPORT void Hibernate() { PowerAction(QStringLiteral("Hibernate"), QStringLiteral("sleep"), 0); }
 
 // Starts (1) or stops (0) a systemd unit; a name without a suffix means a service.
 OSTREL_EXPORT void StartSvc(const char *name, int start)
@@ -167,19 +154,16 @@ OSTREL_EXPORT void StartSvc(const char *name, int start)
         return;
     if (!unit.contains(u'.'))
         unit += QStringLiteral(".service");
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.systemd1"), QStringLiteral("/org/freedesktop/systemd1"),
-        QStringLiteral("org.freedesktop.systemd1.Manager"),
-        start ? QStringLiteral("StartUnit") : QStringLiteral("StopUnit"));
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.systemd1"),
+                                                    QStringLiteral("/org/freedesktop/systemd1"),
+                                                    QStringLiteral("org.freedesktop.systemd1.Manager"),
+                                                    start ? QStringLiteral("StartUnit") : QStringLiteral("StopUnit"));
     m.setArguments({unit, QStringLiteral("replace")});
     QDBusConnection::systemBus().call(m, QDBus::Block, 25000);
 }
 
 // Gives the program's freed heap pages back to the system.
-OSTREL_EXPORT void ClearMem()
-{
-    ::malloc_trim(0);
-}
+OSTREL_EXPORT void ClearMem() { ::malloc_trim(0); }
 
 OSTREL_EXPORT void EmptyRecycleBin()
 {
@@ -198,7 +182,8 @@ OSTREL_EXPORT void DeleteIECache()
     // Per-profile caches of the common browsers, relative to the cache folder.
     static const char *const roots[] = {
         "mozilla/firefox", "chromium", "google-chrome", "google-chrome-beta", "BraveSoftware/Brave-Browser",
-        "microsoft-edge", "vivaldi", "opera", "epiphany", "falkon", "qutebrowser", "midori",
+        "microsoft-edge",  "vivaldi",  "opera",         "epiphany",           "falkon",
+        "qutebrowser",     "midori",
     };
     for (const char *root : roots) {
         const QString dir = cache + u'/' + QLatin1String(root);

@@ -151,7 +151,8 @@ std::string BuildMessage(const std::string &fromName, const std::string &from, c
     return m;
 }
 
-struct Reader {
+struct Reader
+{
     const std::string *text;
     size_t pos = 0;
 };
@@ -171,9 +172,9 @@ std::string Arg(const char *s) { return s ? std::string(s) : std::string(); }
 
 // 0 when the server accepted the message; else libcurl's error code, or -1 for
 // missing addresses.
-PARVENNA_EXPORT int Parvenna(const char *fromName, const char *fromAddress, const char *toName,
-                             const char *toAddress, const char *subject, const char *bodyHex, const char *host,
-                             const char *port, const char *user, const char *password)
+PARVENNA_EXPORT int Parvenna(const char *fromName, const char *fromAddress, const char *toName, const char *toAddress,
+                             const char *subject, const char *bodyHex, const char *host, const char *port,
+                             const char *user, const char *password)
 {
     const std::string from = OneLine(GbkToUtf8(Arg(fromAddress)));
     const std::string to = OneLine(GbkToUtf8(Arg(toAddress)));

@@ -56,8 +56,7 @@ public:
             return false;
         bool ok = true;
         while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
-            if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0 ||
-                !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_ctx))) {
+            if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0 || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_ctx))) {
                 ok = false;
                 break;
             }
@@ -72,7 +71,8 @@ private:
     bool m_ready = false;
 };
 
-struct SinkState {
+struct SinkState
+{
     bool found = false;
     std::string name;
     pa_cvolume volume{};
@@ -103,8 +103,8 @@ bool DefaultSink(Connection &c, SinkState &out)
 }
 
 // Waits for a set operation and tells whether the server accepted it.
-bool Accepted(Connection &c, pa_operation *(*start)(pa_context *, const char *, const void *,
-                                                   pa_context_success_cb_t, void *),
+bool Accepted(Connection &c,
+              pa_operation *(*start)(pa_context *, const char *, const void *, pa_context_success_cb_t, void *),
               const char *sink, const void *value)
 {
     int success = 0;
@@ -118,8 +118,7 @@ pa_operation *StartSetVolume(pa_context *ctx, const char *sink, const void *valu
     return pa_context_set_sink_volume_by_name(ctx, sink, static_cast<const pa_cvolume *>(value), cb, user);
 }
 
-pa_operation *StartSetMute(pa_context *ctx, const char *sink, const void *value, pa_context_success_cb_t cb,
-                           void *user)
+pa_operation *StartSetMute(pa_context *ctx, const char *sink, const void *value, pa_context_success_cb_t cb, void *user)
 {
     return pa_context_set_sink_mute_by_name(ctx, sink, *static_cast<const int *>(value), cb, user);
 }

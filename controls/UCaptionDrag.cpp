@@ -139,7 +139,6 @@ bool TCaptionDrag::eventFilter(QObject *watched, QEvent *event)
         m_edges = -1;
         return wasDragging;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

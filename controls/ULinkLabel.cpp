@@ -15,10 +15,7 @@ TLinkLabel::TLinkLabel(QLabel *label) : QObject(label)
     label->installEventFilter(this);
 }
 
-TLinkLabel *TLinkLabel::Attach(QLabel *label)
-{
-    return new TLinkLabel(label);
-}
+TLinkLabel *TLinkLabel::Attach(QLabel *label) { return new TLinkLabel(label); }
 
 bool TLinkLabel::eventFilter(QObject *watched, QEvent *event)
 {

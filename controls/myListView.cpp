@@ -150,10 +150,7 @@ void TmyListView::SetAltRowColor(bool on, const QColor &color)
     viewport()->update();
 }
 
-QColor TmyListView::RowColor(int row) const
-{
-    return (row % 2 == 1 && m_altOn) ? m_altColor : QColor(Qt::white);
-}
+QColor TmyListView::RowColor(int row) const { return (row % 2 == 1 && m_altOn) ? m_altColor : QColor(Qt::white); }
 
 void TmyListView::SetCheckBoxes(bool on)
 {
@@ -169,10 +166,7 @@ void TmyListView::SetCheckBoxes(bool on)
     }
 }
 
-void TmyListView::SetHeaderPicture(const QPixmap &picture)
-{
-    m_header->SetPicture(picture);
-}
+void TmyListView::SetHeaderPicture(const QPixmap &picture) { m_header->SetPicture(picture); }
 
 TmyListItem *TmyListView::AddItem(const QStringList &texts)
 {
@@ -186,10 +180,7 @@ TmyListItem *TmyListView::AddItem(const QStringList &texts)
     return it;
 }
 
-TmyListItem *TmyListView::Item(int row) const
-{
-    return static_cast<TmyListItem *>(topLevelItem(row));
-}
+TmyListItem *TmyListView::Item(int row) const { return static_cast<TmyListItem *>(topLevelItem(row)); }
 
 QList<int> TmyListView::SelectedRowIndexes() const
 {

@@ -138,11 +138,8 @@ TIniFile::LoadStatus TIniFile::LoadFromBytes(const QByteArray &bytes, QString *e
             m_sections.append(s);
             continue;
         }
-        case Kind::Key:
-            line.key = name;
-            break;
-        case Kind::Other:
-            break;
+        case Kind::Key: line.key = name; break;
+        case Kind::Other: break;
         }
         m_sections.last().lines.append(line);
     }

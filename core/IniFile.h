@@ -69,13 +69,15 @@ public:
     bool UsesCrLf() const { return m_crlf; }
 
 private:
-    struct Line {
+    struct Line
+    {
         QByteArray raw; // without the line end
         QByteArray eol; // "\r\n", "\n" or empty (last line of a file without a final end)
         QString key;    // trimmed key of a key line, else empty
     };
-    struct Section {
-        QString name;      // trimmed; empty for the lines before the first header
+    struct Section
+    {
+        QString name; // trimmed; empty for the lines before the first header
         bool header = false;
         QList<Line> lines; // lines[0] is the header line when `header`
     };

@@ -20,9 +20,10 @@
 
 enum class TCfgType { Bool, Integer, String, Font, Colour, IntegerText };
 
-struct TCfgKey {
+struct TCfgKey
+{
     const char *Section;
-    const char *Key;     // empty for a family
+    const char *Key; // empty for a family
     TCfgType Type;
     const char *Default; // UTF-8, the stored text
 };
@@ -181,7 +182,7 @@ struct TCfgKey {
 
 namespace Cfg {
 
-#define HORALUNE_CFG_KEY(name, section, key, type, def) \
+#define HORALUNE_CFG_KEY(name, section, key, type, def)                                                                \
     inline constexpr TCfgKey name{section, key, TCfgType::type, def};
 HORALUNE_CFG_KEYS(HORALUNE_CFG_KEY)
 #undef HORALUNE_CFG_KEY

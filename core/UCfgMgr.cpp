@@ -124,13 +124,11 @@ void load(const QString &file, QStringList &cache, QSet<QString> &dirty, const Q
     TIniFile ini;
     QString reason;
     switch (ini.Load(file, &reason)) {
-    case TIniFile::LoadStatus::Missing:
-        return;
+    case TIniFile::LoadStatus::Missing: return;
     case TIniFile::LoadStatus::Bad:
         keepAsideAndReport(file, reason, what);
         return; // the program starts with an empty cache
-    case TIniFile::LoadStatus::Ok:
-        break;
+    case TIniFile::LoadStatus::Ok: break;
     }
     for (const QString &section : ini.Sections()) {
         for (const QString &key : ini.Keys(section)) {
@@ -182,8 +180,7 @@ bool save(const QString &file, const QStringList &cache, QSet<QString> &dirty, c
 
 TCfgMgr::TCfgMgr() : TCfgMgr(ConfigPath, DeskPath) {}
 
-TCfgMgr::TCfgMgr(const QString &configFile, const QString &deskFile)
-    : m_configFile(configFile), m_deskFile(deskFile)
+TCfgMgr::TCfgMgr(const QString &configFile, const QString &deskFile) : m_configFile(configFile), m_deskFile(deskFile)
 {
     LoadConfig();
     LoadDesk();
@@ -360,11 +357,8 @@ void TCfgMgr::EraseDeskSection(const QString &section)
         if (ini.EraseSection(section) && !ini.Save(m_deskFile))
             WriteLog(QStringLiteral("保存%1出错! %2").arg(kDeskWhat, m_deskFile));
         break;
-    case TIniFile::LoadStatus::Bad:
-        keepAsideAndReport(m_deskFile, reason, kDeskWhat);
-        break;
-    case TIniFile::LoadStatus::Missing:
-        break;
+    case TIniFile::LoadStatus::Bad: keepAsideAndReport(m_deskFile, reason, kDeskWhat); break;
+    case TIniFile::LoadStatus::Missing: break;
     }
     LoadDesk();
 }

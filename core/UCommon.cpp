@@ -54,7 +54,8 @@ bool TryStrToInt(const QString &text, int &out)
         return false;
     quint64 v = 0;
     for (; i < n; ++i) {
-        const int d = hex ? hexValue(text[i]) : (text[i].isDigit() && text[i].unicode() < 128 ? text[i].unicode() - '0' : -1);
+        const int d =
+            hex ? hexValue(text[i]) : (text[i].isDigit() && text[i].unicode() < 128 ? text[i].unicode() - '0' : -1);
         if (d < 0)
             return false;
         v = v * (hex ? 16 : 10) + quint64(d);
@@ -106,7 +107,8 @@ bool TryStrToBool(const QString &text, bool &out)
 
 namespace {
 
-struct Scanner {
+struct Scanner
+{
     const QString &s;
     qsizetype pos = 0;
 
@@ -588,7 +590,10 @@ QString LocalZoneOffsetText(const QDateTime &at)
 {
     const int total = at.offsetFromUtc() / 60;
     const int a = qAbs(total);
-    return QStringLiteral("%1%2:%3").arg(total < 0 ? QStringLiteral("-") : QString()).arg(a / 60).arg(a % 60, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1%2:%3")
+        .arg(total < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 60)
+        .arg(a % 60, 2, 10, QChar(u'0'));
 }
 
 QString LocalZoneOffsetText() { return LocalZoneOffsetText(QDateTime::currentDateTime()); }

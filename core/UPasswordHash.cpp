@@ -35,7 +35,9 @@ QString HashAccessPassword(const QString &password)
     if (key.isEmpty())
         return {};
     return QStringLiteral("scrypt$%1$%2$%3$%4$%5")
-        .arg(kN).arg(kR).arg(kP)
+        .arg(kN)
+        .arg(kR)
+        .arg(kP)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
 }
 
@@ -54,5 +56,6 @@ bool VerifyAccessPassword(const QString &password, const QString &stored)
     const QByteArray salt = QByteArray::fromBase64(parts[4].toLatin1());
     const QByteArray want = QByteArray::fromBase64(parts[5].toLatin1());
     const QByteArray got = derive(password.toUtf8(), salt, n, r, p);
-    return !got.isEmpty() && got.size() == want.size() && CRYPTO_memcmp(got.constData(), want.constData(), got.size()) == 0;
+    return !got.isEmpty() && got.size() == want.size() &&
+           CRYPTO_memcmp(got.constData(), want.constData(), got.size()) == 0;
 }

@@ -55,8 +55,8 @@ bool CompositorActive()
     return XGetSelectionOwner(dpy, atom) != None;
 }
 
-TGDIForm::TGDIForm(QWidget *parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags | Qt::Window | Qt::FramelessWindowHint)
+TGDIForm::TGDIForm(QWidget *parent, Qt::WindowFlags flags) :
+    QWidget(parent, flags | Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -12,10 +12,7 @@ QString ReadAccessPassword()
     return value;
 }
 
-void WriteAccessPassword(const QString &text)
-{
-    RegWriteString(kAccessKey, "Password", HashAccessPassword(text));
-}
+void WriteAccessPassword(const QString &text) { RegWriteString(kAccessKey, "Password", HashAccessPassword(text)); }
 
 QString ReadAccessSwitch(const QString &name, const QString &def)
 {
@@ -24,7 +21,4 @@ QString ReadAccessSwitch(const QString &name, const QString &def)
     return value;
 }
 
-void WriteAccessSwitch(const QString &name, const QString &value)
-{
-    RegWriteString(kAccessKey, name, value);
-}
+void WriteAccessSwitch(const QString &name, const QString &value) { RegWriteString(kAccessKey, name, value); }

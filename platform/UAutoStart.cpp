@@ -55,8 +55,8 @@ QString DesktopExecValue(const QString &target, const QString &arguments)
     return escapeString(parts.join(' '));
 }
 
-bool ShortcutInSpecialFolder(const QString &target, const QString &linkName, const QString &arguments,
-                             bool create, TSpecialFolder folderId)
+bool ShortcutInSpecialFolder(const QString &target, const QString &linkName, const QString &arguments, bool create,
+                             TSpecialFolder folderId)
 {
     const QString folder = SpecialFolderPath(folderId);
     if (folder.isEmpty() || linkName.isEmpty() || linkName.contains('/'))

@@ -50,12 +50,15 @@ bool SetGnomeWallpaper(const QString &file, int style)
 {
     const QString uri = QUrl::fromLocalFile(file).toString();
     const QString schema = QStringLiteral("org.gnome.desktop.background");
-    const QString options = style == 0 ? QStringLiteral("wallpaper") : style == 2 ? QStringLiteral("stretched")
-                                                                                    : QStringLiteral("centered");
+    const QString options = style == 0   ? QStringLiteral("wallpaper")
+                            : style == 2 ? QStringLiteral("stretched")
+                                         : QStringLiteral("centered");
     bool ok = RunTool(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri});
     // Newer GNOME keeps a separate picture for its dark style; older ones lack the key.
     RunTool(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri});
-    ok = RunTool(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-options"), options}) && ok;
+    ok = RunTool(QStringLiteral("gsettings"),
+                 {QStringLiteral("set"), schema, QStringLiteral("picture-options"), options}) &&
+         ok;
     return ok;
 }
 
@@ -66,13 +69,15 @@ bool SetPlasmaWallpaper(const QString &file, int style)
     literal = literal.mid(1, literal.size() - 2);
     const int fill = style == 0 ? 3 : style == 2 ? 0 : 6; // tile, stretch, centred
     const QString script =
-        QStringLiteral("var all = desktops(); for (var i = 0; i < all.length; i++) { var d = all[i];"
-                       " d.wallpaperPlugin = 'org.kde.image'; d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];"
-                       " d.writeConfig('Image', 'file://' + %1); d.writeConfig('FillMode', %2); }")
+        QStringLiteral(
+            "var all = desktops(); for (var i = 0; i < all.length; i++) { var d = all[i];"
+            " d.wallpaperPlugin = 'org.kde.image'; d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];"
+            " d.writeConfig('Image', 'file://' + %1); d.writeConfig('FillMode', %2); }")
             .arg(literal)
             .arg(fill);
-    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
-                                                    QStringLiteral("org.kde.PlasmaShell"), QStringLiteral("evaluateScript"));
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
+                                       QStringLiteral("org.kde.PlasmaShell"), QStringLiteral("evaluateScript"));
     m.setArguments({script});
     return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
 }
@@ -80,8 +85,8 @@ bool SetPlasmaWallpaper(const QString &file, int style)
 bool SetXfceWallpaper(const QString &file, int style)
 {
     QByteArray listing;
-    if (!RunTool(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")},
-                 &listing))
+    if (!RunTool(QStringLiteral("xfconf-query"),
+                 {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")}, &listing))
         return false;
     const QString imageStyle = QString::number(style == 0 ? 2 : style == 2 ? 3 : 1); // tiled, stretched, centred
     bool any = false;
@@ -91,11 +96,13 @@ bool SetXfceWallpaper(const QString &file, int style)
             continue;
         const QString base = prop.left(prop.size() - int(qstrlen("last-image")));
         const QString xfce = QStringLiteral("xfce4-desktop");
-        if (RunTool(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), xfce, QStringLiteral("-p"), prop, QStringLiteral("-s"), file})) {
+        if (RunTool(QStringLiteral("xfconf-query"),
+                    {QStringLiteral("-c"), xfce, QStringLiteral("-p"), prop, QStringLiteral("-s"), file})) {
             // Created when missing: a monitor set up without a style would keep showing the old fill.
-            RunTool(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), xfce, QStringLiteral("-p"), base + QStringLiteral("image-style"),
-                                                     QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"),
-                                                     QStringLiteral("-s"), imageStyle});
+            RunTool(QStringLiteral("xfconf-query"),
+                    {QStringLiteral("-c"), xfce, QStringLiteral("-p"), base + QStringLiteral("image-style"),
+                     QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"), QStringLiteral("-s"),
+                     imageStyle});
             any = true;
         }
     }

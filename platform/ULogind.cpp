@@ -27,10 +27,9 @@ bool TLogindWatch::Start()
 QDBusUnixFileDescriptor TLogindWatch::takeLock(const QString &what)
 {
     QDBusInterface manager(kService, kPath, kManager, QDBusConnection::systemBus());
-    QDBusReply<QDBusUnixFileDescriptor> reply =
-        manager.call("Inhibit", what, QStringLiteral("Horalune"),
-                     what == "shutdown" ? QStringLiteral("运行关机任务") : QStringLiteral("暂停计时"),
-                     QStringLiteral("delay"));
+    QDBusReply<QDBusUnixFileDescriptor> reply = manager.call(
+        "Inhibit", what, QStringLiteral("Horalune"),
+        what == "shutdown" ? QStringLiteral("运行关机任务") : QStringLiteral("暂停计时"), QStringLiteral("delay"));
     return reply.isValid() ? reply.value() : QDBusUnixFileDescriptor();
 }
 

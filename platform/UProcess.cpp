@@ -27,7 +27,8 @@ constexpr int KillWaitMs = 3000;
 // The kernel keeps at most this many characters of a process's short name.
 constexpr int CommLength = 15;
 
-struct Proc {
+struct Proc
+{
     pid_t pid = 0;
     QString path; // target of /proc/PID/exe, empty when unreadable
     QString name; // file name of `path`, or the short name from /proc/PID/comm
@@ -231,8 +232,8 @@ bool ProcessExists(const QString &exeName)
         if (p.name == exeName)
             return true;
         // Another user's process shows only its short name, cut by the kernel.
-        if (p.path.isEmpty() && p.name.size() == CommLength && exeName.size() > CommLength
-            && exeName.startsWith(p.name))
+        if (p.path.isEmpty() && p.name.size() == CommLength && exeName.size() > CommLength &&
+            exeName.startsWith(p.name))
             return true;
     }
     return false;
@@ -244,8 +245,8 @@ bool KillProcessByName(const QString &name)
         return false;
     bool result = false;
     for (const Proc &p : snapshot()) {
-        const bool match = p.name.compare(name, Qt::CaseInsensitive) == 0
-            || (!p.path.isEmpty() && p.path.compare(name, Qt::CaseInsensitive) == 0);
+        const bool match = p.name.compare(name, Qt::CaseInsensitive) == 0 ||
+                           (!p.path.isEmpty() && p.path.compare(name, Qt::CaseInsensitive) == 0);
         if (!match || !ownedByUs(p.pid))
             continue;
         result = endProcess(p.pid, [&p] { return sameImage(p); });
@@ -293,12 +294,6 @@ QStringList ProcessArguments(qint64 pid, bool *ok)
     return args;
 }
 
-QString ProcessCommandLine(qint64 pid)
-{
-    return ProcessArguments(pid).join(' ');
-}
+QString ProcessCommandLine(qint64 pid) { return ProcessArguments(pid).join(' '); }
 
-void TrimWorkingSet()
-{
-    ::malloc_trim(0);
-}
+void TrimWorkingSet() { ::malloc_trim(0); }

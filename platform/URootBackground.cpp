@@ -17,8 +17,7 @@ Pixmap RootPixmapOf(Display *dpy, Window root, Atom atom)
     unsigned long items, after;
     unsigned char *data = nullptr;
     Pixmap pm = None;
-    if (XGetWindowProperty(dpy, root, atom, 0, 1, False, XA_PIXMAP, &type, &format, &items, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(dpy, root, atom, 0, 1, False, XA_PIXMAP, &type, &format, &items, &after, &data) == Success &&
         type == XA_PIXMAP && format == 32 && items == 1 && data)
         pm = *reinterpret_cast<Pixmap *>(data);
     if (data)
@@ -73,7 +72,8 @@ bool SetRootBackground(const uchar *bits, int width, int height, int bytesPerLin
         XKillClient(dpy, old);
 
     XChangeProperty(dpy, root, rootId, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&pm), 1);
-    XChangeProperty(dpy, root, esetroot, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&pm), 1);
+    XChangeProperty(dpy, root, esetroot, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&pm),
+                    1);
     XSetWindowBackgroundPixmap(dpy, root, pm);
     XClearWindow(dpy, root);
     XFlush(dpy);

@@ -31,10 +31,7 @@ TQuitChannel::TQuitChannel(QObject *parent) : QObject(parent), m_server(new QLoc
     connect(m_server, &QLocalServer::newConnection, this, &TQuitChannel::onNewConnection);
 }
 
-TQuitChannel::~TQuitChannel()
-{
-    m_server->close();
-}
+TQuitChannel::~TQuitChannel() { m_server->close(); }
 
 QString TQuitChannel::SocketPath() const
 {
@@ -52,7 +49,9 @@ void TQuitChannel::onNewConnection()
     while (QLocalSocket *sock = m_server->nextPendingConnection()) {
         connect(sock, &QLocalSocket::disconnected, sock, &QObject::deleteLater);
         // Only the same user may talk to us, whatever the socket's file mode says.
-        struct ucred cred {};
+        struct ucred cred
+        {
+        };
         socklen_t len = sizeof cred;
         if (::getsockopt(int(sock->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
             cred.uid != ::getuid()) {

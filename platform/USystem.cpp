@@ -8,14 +8,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
-quint32 BootTickNow()
-{
-    return quint32(MillisecondsSinceBoot());
-}
+quint32 BootTickNow() { return quint32(MillisecondsSinceBoot()); }
 
 namespace {
 
-struct IdleDisplay {
+struct IdleDisplay
+{
     Display *display = nullptr;
     XScreenSaverInfo *info = nullptr;
 
@@ -60,8 +58,8 @@ bool IsOnline()
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &iface : interfaces) {
         const auto flags = iface.flags();
-        if (flags.testFlag(QNetworkInterface::IsLoopBack) || !flags.testFlag(QNetworkInterface::IsUp)
-            || !flags.testFlag(QNetworkInterface::IsRunning))
+        if (flags.testFlag(QNetworkInterface::IsLoopBack) || !flags.testFlag(QNetworkInterface::IsUp) ||
+            !flags.testFlag(QNetworkInterface::IsRunning))
             continue;
         if (!iface.addressEntries().isEmpty())
             return true;
@@ -76,14 +74,10 @@ QString SpecialFolderPath(TSpecialFolder id)
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         return config.isEmpty() ? QString() : config + QStringLiteral("/autostart");
     }
-    case TSpecialFolder::Desktop:
-        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    case TSpecialFolder::Documents:
-        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    case TSpecialFolder::Pictures:
-        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    case TSpecialFolder::Temp:
-        return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    case TSpecialFolder::Desktop: return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    case TSpecialFolder::Documents: return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    case TSpecialFolder::Pictures: return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    case TSpecialFolder::Temp: return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     }
     return {};
 }

@@ -29,9 +29,9 @@ bool Ok(const QDBusMessage &reply) { return reply.type() == QDBusMessage::ReplyM
 
 QVariant NmProperty(const QString &path, const QString &iface, const QString &name)
 {
-    const QDBusMessage r = SystemCall(QStringLiteral("org.freedesktop.NetworkManager"), path,
-                                      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                      {iface, name});
+    const QDBusMessage r =
+        SystemCall(QStringLiteral("org.freedesktop.NetworkManager"), path,
+                   QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {iface, name});
     if (!Ok(r) || r.arguments().isEmpty())
         return {};
     return r.arguments().at(0).value<QDBusVariant>().variant();
@@ -62,7 +62,8 @@ bool LockWorkStation()
     const QString mgr = QStringLiteral("org.freedesktop.login1.Manager");
     if (!session.isEmpty())
         return Ok(SystemCall(login1, path, mgr, QStringLiteral("LockSession"), {session}));
-    const QDBusMessage own = SystemCall(login1, path, mgr, QStringLiteral("GetSessionByPID"), {uint(QCoreApplication::applicationPid())});
+    const QDBusMessage own =
+        SystemCall(login1, path, mgr, QStringLiteral("GetSessionByPID"), {uint(QCoreApplication::applicationPid())});
     if (Ok(own) && !own.arguments().isEmpty()) {
         const QString id = own.arguments().at(0).value<QDBusObjectPath>().path().section(u'/', -1);
         return Ok(SystemCall(login1, path, mgr, QStringLiteral("LockSession"), {id}));
@@ -88,10 +89,9 @@ bool MonitorPowerOff()
 
 bool StartScreenSaver()
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                    QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                    QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                    QStringLiteral("SetActive"));
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("SetActive"));
     m.setArguments({true});
     return Ok(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000));
 }
@@ -114,20 +114,20 @@ bool SetSystemClock(const QDateTime &at)
 {
     const qlonglong usec = at.toMSecsSinceEpoch() * 1000;
     return Ok(SystemCall(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
-                         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"),
-                         {usec, false, false}));
+                         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"), {usec, false, false}));
 }
 
 int DialUp(const QString &entry)
 {
-    const QDBusMessage list = SystemCall(NM, NMPath + QStringLiteral("/Settings"),
-                                         QStringLiteral("org.freedesktop.NetworkManager.Settings"),
-                                         QStringLiteral("ListConnections"), {});
+    const QDBusMessage list =
+        SystemCall(NM, NMPath + QStringLiteral("/Settings"), QStringLiteral("org.freedesktop.NetworkManager.Settings"),
+                   QStringLiteral("ListConnections"), {});
     if (!Ok(list) || list.arguments().isEmpty())
         return -1;
     for (const QDBusObjectPath &conn : PathList(list.arguments().at(0))) {
-        const QDBusMessage s = SystemCall(NM, conn.path(), QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
-                                          QStringLiteral("GetSettings"), {});
+        const QDBusMessage s =
+            SystemCall(NM, conn.path(), QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+                       QStringLiteral("GetSettings"), {});
         if (!Ok(s) || s.arguments().isEmpty())
             continue;
         QMap<QString, QVariantMap> settings;
@@ -135,8 +135,9 @@ int DialUp(const QString &entry)
         if (settings.value(QStringLiteral("connection")).value(QStringLiteral("id")).toString() != entry)
             continue;
         const QDBusObjectPath none(QStringLiteral("/"));
-        const QDBusMessage r = SystemCall(NM, NMPath, NM, QStringLiteral("ActivateConnection"),
-                                          {QVariant::fromValue(conn), QVariant::fromValue(none), QVariant::fromValue(none)});
+        const QDBusMessage r =
+            SystemCall(NM, NMPath, NM, QStringLiteral("ActivateConnection"),
+                       {QVariant::fromValue(conn), QVariant::fromValue(none), QVariant::fromValue(none)});
         return Ok(r) ? 0 : -1;
     }
     return -1;
@@ -147,11 +148,15 @@ int HangUpAll()
     int result = -1;
     for (const QDBusObjectPath &active : PathList(NmProperty(NMPath, NM, QStringLiteral("ActiveConnections")))) {
         const QString type =
-            NmProperty(active.path(), QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"), QStringLiteral("Type")).toString();
+            NmProperty(active.path(), QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"),
+                       QStringLiteral("Type"))
+                .toString();
         if (type != QLatin1String("pppoe") && type != QLatin1String("ppp") && type != QLatin1String("gsm") &&
             type != QLatin1String("cdma"))
             continue;
-        result = Ok(SystemCall(NM, NMPath, NM, QStringLiteral("DeactivateConnection"), {QVariant::fromValue(active)})) ? 1 : -1;
+        result = Ok(SystemCall(NM, NMPath, NM, QStringLiteral("DeactivateConnection"), {QVariant::fromValue(active)}))
+                     ? 1
+                     : -1;
         QThread::sleep(1);
     }
     return result;

@@ -11,7 +11,8 @@ public:
     // `key` is "MailPassword" or "DialPassword". False with a reason on failure.
     virtual bool Write(const QString &taskId, const QString &key, const QString &value, QString *error = nullptr) = 0;
     // Empty when there is none; `found` (when given) tells the two apart.
-    virtual QString Read(const QString &taskId, const QString &key, bool *found = nullptr, QString *error = nullptr) = 0;
+    virtual QString Read(const QString &taskId, const QString &key, bool *found = nullptr,
+                         QString *error = nullptr) = 0;
     virtual bool Remove(const QString &taskId, const QString &key, QString *error = nullptr) = 0;
 };
 

@@ -100,8 +100,8 @@ struct Parser
     }
     static bool nameChar(QChar c)
     {
-        return !c.isSpace() && c != QLatin1Char('>') && c != QLatin1Char('/') && c != QLatin1Char('<')
-               && c != QLatin1Char('=');
+        return !c.isSpace() && c != QLatin1Char('>') && c != QLatin1Char('/') && c != QLatin1Char('<') &&
+               c != QLatin1Char('=');
     }
     QString name()
     {
@@ -142,16 +142,20 @@ struct Parser
         if (e < 0 || e - i > 12)
             fail("无效的字符引用");
         const QStringView ref = QStringView(s).mid(i + 1, e - i - 1);
-        if (ref == u"lt") out += QLatin1Char('<');
-        else if (ref == u"gt") out += QLatin1Char('>');
-        else if (ref == u"amp") out += QLatin1Char('&');
-        else if (ref == u"quot") out += QLatin1Char('"');
-        else if (ref == u"apos") out += QLatin1Char('\'');
+        if (ref == u"lt")
+            out += QLatin1Char('<');
+        else if (ref == u"gt")
+            out += QLatin1Char('>');
+        else if (ref == u"amp")
+            out += QLatin1Char('&');
+        else if (ref == u"quot")
+            out += QLatin1Char('"');
+        else if (ref == u"apos")
+            out += QLatin1Char('\'');
         else if (ref.startsWith(u'#')) {
             bool ok = false;
-            const uint code = ref.size() > 1 && (ref.at(1) == u'x' || ref.at(1) == u'X')
-                                  ? ref.mid(2).toUInt(&ok, 16)
-                                  : ref.mid(1).toUInt(&ok, 10);
+            const uint code = ref.size() > 1 && (ref.at(1) == u'x' || ref.at(1) == u'X') ? ref.mid(2).toUInt(&ok, 16)
+                                                                                         : ref.mid(1).toUInt(&ok, 10);
             if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
                 fail("无效的字符引用");
             const char32_t c = code;

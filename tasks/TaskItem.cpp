@@ -76,24 +76,20 @@ QString BuildActionDetail(const TTaskItem &item, const QString &timeHost)
             sound = QStringLiteral("无声音");
         return sound + (TaskFlag(item.P(TP::Snooze)) ? QStringLiteral("|打盹开") : QStringLiteral("|打盹关"));
     }
-    case acShutDown: case acRestart: case acLogOff:
-        return TaskFlag(item.P(TP::ForceAction)) ? QStringLiteral("强制") : QString();
-    case acRunProgram:
-        return QFileInfo(item.P(TP::ProgramPath)).fileName();
+    case acShutDown:
+    case acRestart:
+    case acLogOff: return TaskFlag(item.P(TP::ForceAction)) ? QStringLiteral("强制") : QString();
+    case acRunProgram: return QFileInfo(item.P(TP::ProgramPath)).fileName();
     case acEndProcess:
         return item.P(TP::EndByPID) == QLatin1String("1") ? QStringLiteral("PID: ") + item.P(TP::ProcessName)
                                                           : item.P(TP::ProcessName);
-    case acOpenWeb:
-        return item.P(TP::WebAddress);
-    case acVolumeUp: case acVolumeDown:
-        return QStringLiteral("幅度：") + item.P(TP::VolumeStep);
-    case acStartService: case acStopService:
-        return item.P(TP::ServiceName);
-    case acScreenshot:
-        return QStringLiteral("目录：") + item.P(TP::SnapFolder);
-    case acSyncTime:
-        return timeHost;
-    default:
-        return QString();
+    case acOpenWeb: return item.P(TP::WebAddress);
+    case acVolumeUp:
+    case acVolumeDown: return QStringLiteral("幅度：") + item.P(TP::VolumeStep);
+    case acStartService:
+    case acStopService: return item.P(TP::ServiceName);
+    case acScreenshot: return QStringLiteral("目录：") + item.P(TP::SnapFolder);
+    case acSyncTime: return timeHost;
+    default: return QString();
     }
 }

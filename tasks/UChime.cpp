@@ -3,10 +3,9 @@
 #include "core/UCfgMgr.h"
 #include "tasks/TaskItem.h"
 
-TReportThd::TReportThd(IChimeSounds *sounds, IChimeVolume *volume, const QString &appPath, const QDateTime &now)
-    : m_sounds(sounds), m_volume(volume), m_appPath(appPath), m_now(now)
-{
-}
+TReportThd::TReportThd(IChimeSounds *sounds, IChimeVolume *volume, const QString &appPath, const QDateTime &now) :
+    m_sounds(sounds), m_volume(volume), m_appPath(appPath), m_now(now)
+{}
 
 void TReportThd::Voice(const QString &name)
 {
@@ -39,8 +38,8 @@ void TReportThd::Play()
     }
     const int hour = m_now.time().hour();
     if (Stars) {
-        m_sounds->PlayFile(m_appPath + QStringLiteral("Sounds/Stars/T") + QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')) +
-                               QStringLiteral(".wma"),
+        m_sounds->PlayFile(m_appPath + QStringLiteral("Sounds/Stars/T") +
+                               QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')) + QStringLiteral(".wma"),
                            1);
     } else {
         switch (Type) {
@@ -59,25 +58,18 @@ void TReportThd::Play()
             m_sounds->PlayFile(m_appPath + QStringLiteral("Sounds/Knock/") + Scheme, Preview || HalfHour ? 1 : n);
             break;
         }
-        case 2:
-            m_sounds->Beep(Frequency, Duration);
-            break;
-        case 3:
-            m_sounds->PlayFile(SoundFile, 1);
-            break;
-        default:
-            break;
+        case 2: m_sounds->Beep(Frequency, Duration); break;
+        case 3: m_sounds->PlayFile(SoundFile, 1); break;
+        default: break;
         }
     }
     if (restore)
         m_volume->SetVol(saved);
 }
 
-TChime::TChime(TCfgMgr *cfg, IChimeSounds *sounds, IChimeVolume *volume, const QString &appPath)
-    : Now([] { return QDateTime::currentDateTime(); }), m_cfg(cfg), m_sounds(sounds), m_volume(volume),
-      m_appPath(appPath)
-{
-}
+TChime::TChime(TCfgMgr *cfg, IChimeSounds *sounds, IChimeVolume *volume, const QString &appPath) :
+    Now([] { return QDateTime::currentDateTime(); }), m_cfg(cfg), m_sounds(sounds), m_volume(volume), m_appPath(appPath)
+{}
 
 void TChime::ChimeCheck()
 {

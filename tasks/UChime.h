@@ -41,11 +41,11 @@ public:
     bool Stars = false;
     bool Is24 = true;
     bool VolLimit = false;
-    int Type = 0;          // 0 voice, 1 bell, 2 beep, 3 sound file
+    int Type = 0; // 0 voice, 1 bell, 2 beep, 3 sound file
     int Frequency = 200;
     int Duration = 100;
-    int Volume = 10;       // the chime volume, percent of the full master volume
-    QString Scheme;        // voice-scheme folder (type 0) or bell file (type 1)
+    int Volume = 10; // the chime volume, percent of the full master volume
+    QString Scheme;  // voice-scheme folder (type 0) or bell file (type 1)
     QString SoundFile;
     bool Preview = false;  // strike the bell once
     bool HalfHour = false; // strike the bell once

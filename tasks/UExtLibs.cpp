@@ -19,7 +19,8 @@ public:
             m_lib.unload();
     }
     bool Loaded() const { return m_loaded; }
-    template <typename F> F Resolve(const char *exportName)
+    template <typename F>
+    F Resolve(const char *exportName)
     {
         return m_loaded ? reinterpret_cast<F>(m_lib.resolve(exportName)) : nullptr;
     }
@@ -43,10 +44,7 @@ bool SonquilLoaded(TLibCall &lib)
 
 } // namespace
 
-QString ExtLibPath(const QString &name)
-{
-    return ResPath + QStringLiteral("lib") + name + QStringLiteral(".so");
-}
+QString ExtLibPath(const QString &name) { return ResPath + QStringLiteral("lib") + name + QStringLiteral(".so"); }
 
 void OstrelCall(const char *exportName)
 {
@@ -118,8 +116,8 @@ bool SonquilGetVolMute()
 int ParvennaSend(const QStringList &texts)
 {
     TLibCall lib(QStringLiteral("Parvenna"));
-    using Fn = int (*)(const char *, const char *, const char *, const char *, const char *, const char *,
-                       const char *, const char *, const char *, const char *);
+    using Fn = int (*)(const char *, const char *, const char *, const char *, const char *, const char *, const char *,
+                       const char *, const char *, const char *);
     auto fn = lib.Resolve<Fn>("Parvenna");
     if (!fn)
         return -1;

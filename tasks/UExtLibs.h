@@ -21,8 +21,8 @@ extern std::function<void(const QString &text, const QString &title)> ExtLibWarn
 QString ExtLibPath(const QString &name);
 
 // Ostrel: a missing library or export does nothing, silently.
-void OstrelCall(const char *exportName);           // StandBy, Hibernate, ClearMem, EmptyRecycleBin, DeleteIECache
-void OstrelCall(const char *exportName, int arg);  // ShutDown, Reboot, LogOff (force)
+void OstrelCall(const char *exportName);          // StandBy, Hibernate, ClearMem, EmptyRecycleBin, DeleteIECache
+void OstrelCall(const char *exportName, int arg); // ShutDown, Reboot, LogOff (force)
 void OstrelStartSvc(const QString &serviceName, bool start);
 
 // Sonquil: a library that does not load shows "没有找到附带DLL文件，请确认程序是否完整！"

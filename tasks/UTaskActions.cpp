@@ -44,8 +44,8 @@ TTaskActions::TTaskActions(ITaskActionHost *host) : m_host(host)
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     WallpaperFolder = config + QStringLiteral("/TessalyWP");
-    RecentFile = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                 QStringLiteral("/recently-used.xbel");
+    RecentFile =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/recently-used.xbel");
     TempDir = TempFolder();
 }
 
@@ -73,7 +73,9 @@ void TTaskActions::run(int code, TTaskItem &t)
     case acRestart:
     case acLogOff:
         WriteLog(doing + t.P(TP::ActionName));
-        OstrelCall(code == acShutDown ? "ShutDown" : code == acRestart ? "Reboot" : "LogOff",
+        OstrelCall(code == acShutDown  ? "ShutDown"
+                   : code == acRestart ? "Reboot"
+                                       : "LogOff",
                    TaskFlag(t.P(TP::ForceAction)) ? 1 : 0);
         break;
     case acStandBy:
@@ -89,9 +91,7 @@ void TTaskActions::run(int code, TTaskItem &t)
         WriteLog(Words(" 执行任务：关闭显示器"));
         m_host->MonitorOff();
         break;
-    case acRunProgram:
-        runProgram(t);
-        break;
+    case acRunProgram: runProgram(t); break;
     case acEndProcess: {
         WriteLog(Words(" 执行任务：结束进程 ") + t.P(TP::ProcessName));
         const int byPid = TaskInt(t.P(TP::EndByPID), 0);
@@ -167,12 +167,8 @@ void TTaskActions::run(int code, TTaskItem &t)
         WriteLog(code == acMute ? Words(" 执行任务：静音") : Words(" 执行任务：取消静音"));
         SonquilSetVolMute(code == acMute);
         break;
-    case acScreenshot:
-        screenshot(t);
-        break;
-    case acWallpaper:
-        wallpaper(t);
-        break;
+    case acScreenshot: screenshot(t); break;
+    case acWallpaper: wallpaper(t); break;
     case acCopyFile: {
         const QString from = t.P(TP::CopyFileSource), to = t.P(TP::CopyFileTarget);
         WriteLog(Words(" 执行任务：复制文件 ") + from + Words(" 到 ") + to);
@@ -206,12 +202,10 @@ void TTaskActions::run(int code, TTaskItem &t)
     case acSendMail:
         WriteLog(Words(" 发送邮件到 ") + t.P(TP::MailToAddress));
         ParvennaSend({t.P(TP::MailFromName), t.P(TP::MailFromAddress), t.P(TP::MailToName), t.P(TP::MailToAddress),
-                      t.P(TP::MailSubject), t.P(TP::MailBody), t.P(TP::MailHost), t.P(TP::MailPort),
-                      t.P(TP::MailUser), t.P(TP::MailPassword)});
+                      t.P(TP::MailSubject), t.P(TP::MailBody), t.P(TP::MailHost), t.P(TP::MailPort), t.P(TP::MailUser),
+                      t.P(TP::MailPassword)});
         break;
-    case acSyncTime:
-        syncTime();
-        break;
+    case acSyncTime: syncTime(); break;
     case acDialUp:
         WriteLog(Words("执行拨号上网任务 ") + t.P(TP::DialEntry));
         m_host->DialUp(t.P(TP::DialEntry), t.P(TP::DialUser), t.P(TP::DialPassword));
@@ -222,11 +216,8 @@ void TTaskActions::run(int code, TTaskItem &t)
         WriteLog(Words("挂断拨号 ") + t.P(TP::HangUpEntry) + (result == 1 ? Words(" 成功") : Words(" 失败")));
         break;
     }
-    case acClearMemory:
-        OstrelCall("ClearMem");
-        break;
-    default:
-        break;
+    case acClearMemory: OstrelCall("ClearMem"); break;
+    default: break;
     }
 }
 
@@ -250,8 +241,8 @@ void TTaskActions::screenshot(TTaskItem &t)
     int quality = TaskInt(t.P(TP::SnapQuality), 80);
     if (quality <= 0)
         quality = 80;
-    const QString file = folder + QDateTime::currentDateTime().toString(QStringLiteral("yyyy MM dd-HH mm")) +
-                         QStringLiteral(".jpg");
+    const QString file =
+        folder + QDateTime::currentDateTime().toString(QStringLiteral("yyyy MM dd-HH mm")) + QStringLiteral(".jpg");
     m_host->SaveScreenshotJpeg(file, quality);
 }
 
@@ -313,8 +304,7 @@ void TTaskActions::wallpaper(TTaskItem &t)
 void TTaskActions::syncTime()
 {
     TimeSyncEvent.Reset();
-    QString host = CfgMgr ? CfgMgr->ReadString(Cfg::GeneralTimeHost)
-                          : DefaultTimeHost;
+    QString host = CfgMgr ? CfgMgr->ReadString(Cfg::GeneralTimeHost) : DefaultTimeHost;
     if (host.trimmed().isEmpty())
         host = DefaultTimeHost;
     auto *thread = new TThdSyncTime(host, false);

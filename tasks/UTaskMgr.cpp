@@ -485,9 +485,17 @@ void TTaskMgr::ShowTaskRow(const TTaskItem *record)
     if (row < 0)
         row = TaskView->AddRow();
     const QString detail = record->DetailText == QLatin1String("-1") ? QString() : record->DetailText;
-    const QStringList sub{record->GroupText, detail, record->ScheduleDisplay, record->LastRunText,
-                          record->NextRunText, record->CategoryText, record->StateText, QString(),
-                          QString(), QString(), record->ID};
+    const QStringList sub{record->GroupText,
+                          detail,
+                          record->ScheduleDisplay,
+                          record->LastRunText,
+                          record->NextRunText,
+                          record->CategoryText,
+                          record->StateText,
+                          QString(),
+                          QString(),
+                          QString(),
+                          record->ID};
     TaskView->SetRow(row, record->Name, sub, record->StateText == TaskWords::Started ? 5 : 6);
 }
 
@@ -498,7 +506,8 @@ void TTaskMgr::DeleteSelectedToBin()
     if (!TaskView)
         return;
     const QList<int> rows = TaskView->SelectedRows();
-    if (rows.isEmpty() || !TaskView->Confirm(QStringLiteral("将删除到回收站, 您确定要删除吗？"), QStringLiteral("询问")))
+    if (rows.isEmpty() ||
+        !TaskView->Confirm(QStringLiteral("将删除到回收站, 您确定要删除吗？"), QStringLiteral("询问")))
         return;
     for (qsizetype i = rows.size(); i-- > 0;) {
         const QString id = TaskView->SubItem(rows.at(i), 10);

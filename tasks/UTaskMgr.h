@@ -19,12 +19,12 @@
 // Schedule values of the task editor, passed as data.
 struct TScheduleInput
 {
-    int Kind = 2;             // index of the schedule page, 0..11
-    QString A, B, C;          // the page's values as typed (kind 8: flags as "-1"/"0")
-    QList<int> WeekDays;      // kind 3: ticked days, 1 = Monday .. 7 = Sunday, box order
-    bool Lunar = false;       // kinds 4, 5, 6
-    QString WindowStart;      // "yyyy-mm-dd hh:nn"
-    QString WindowEnd;        // "yyyy-mm-dd hh:nn"
+    int Kind = 2;        // index of the schedule page, 0..11
+    QString A, B, C;     // the page's values as typed (kind 8: flags as "-1"/"0")
+    QList<int> WeekDays; // kind 3: ticked days, 1 = Monday .. 7 = Sunday, box order
+    bool Lunar = false;  // kinds 4, 5, 6
+    QString WindowStart; // "yyyy-mm-dd hh:nn"
+    QString WindowEnd;   // "yyyy-mm-dd hh:nn"
     bool NoEnd = true;
 };
 

@@ -78,8 +78,7 @@ void TTaskMgr::Tick()
             }
             break;
         }
-        case 11:
-            break;
+        case 11: break;
         default:
             if (t->P(TP::NextRun).left(16) == nowM)
                 TaskDue(t, true);

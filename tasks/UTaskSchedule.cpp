@@ -11,7 +11,10 @@
 namespace {
 
 // Lunar year, month (never a leap month) and day of a Gregorian date.
-struct LunarYMD { int year, month, day; };
+struct LunarYMD
+{
+    int year, month, day;
+};
 
 LunarYMD LunarOf(const QDate &date)
 {
@@ -112,9 +115,12 @@ int Seconds(const TTaskItem &r, int defSeconds)
 QString SpinText(const QString &h, const QString &m, const QString &s)
 {
     QString out;
-    if (TaskInt(h, 0) > 0) out += h + QStringLiteral("小时");
-    if (TaskInt(m, 0) > 0) out += m + QStringLiteral("分");
-    if (TaskInt(s, 0) > 0) out += s + QStringLiteral("秒");
+    if (TaskInt(h, 0) > 0)
+        out += h + QStringLiteral("小时");
+    if (TaskInt(m, 0) > 0)
+        out += m + QStringLiteral("分");
+    if (TaskInt(s, 0) > 0)
+        out += s + QStringLiteral("秒");
     return out;
 }
 
@@ -176,22 +182,23 @@ void TTaskMgr::ApplySchedule(const TScheduleInput &in, TTaskItem &record)
             set(TP::SchedA, in.A);
             set(TP::SchedB, in.B);
             set(TP::SchedC, in.C);
-            text = (in.Kind == 7 ? QStringLiteral("倒计时 ") : in.Kind == 9 ? QStringLiteral("开机延时 ")
-                                                                           : QStringLiteral("系统空闲 ")) +
+            text = (in.Kind == 7   ? QStringLiteral("倒计时 ")
+                    : in.Kind == 9 ? QStringLiteral("开机延时 ")
+                                   : QStringLiteral("系统空闲 ")) +
                    SpinText(in.A, in.B, in.C);
             break;
         case 8: {
             const bool hour = TaskFlag(in.A), half = TaskFlag(in.B);
             record.P(TP::SchedA) = FlagText(hour);
             record.P(TP::SchedB) = FlagText(half);
-            text = hour && half ? QStringLiteral("整点|半点") : hour ? QStringLiteral("整点") : half ? QStringLiteral("半点") : QString();
+            text = hour && half ? QStringLiteral("整点|半点")
+                   : hour       ? QStringLiteral("整点")
+                   : half       ? QStringLiteral("半点")
+                                : QString();
             break;
         }
-        case 11:
-            text = QStringLiteral("关机时 ");
-            break;
-        default:
-            throw std::invalid_argument("未知的计划类型");
+        case 11: text = QStringLiteral("关机时 "); break;
+        default: throw std::invalid_argument("未知的计划类型");
         }
         record.P(TP::ScheduleText) = StoredPiece(text);
         record.ScheduleDisplay = record.P(TP::ScheduleText);
@@ -216,12 +223,8 @@ void TTaskMgr::ComputeNextRunCore(TTaskItem &r)
         next = MinuteText(start);
     } else {
         switch (kind) {
-        case 0:
-            next = MinuteText(now.addSecs(60LL * TaskInt(r.P(TP::SchedA), 0)));
-            break;
-        case 1:
-            next = MinuteText(now.addSecs(3600LL * TaskInt(r.P(TP::SchedA), 0)));
-            break;
+        case 0: next = MinuteText(now.addSecs(60LL * TaskInt(r.P(TP::SchedA), 0))); break;
+        case 1: next = MinuteText(now.addSecs(3600LL * TaskInt(r.P(TP::SchedA), 0))); break;
         case 2: {
             const QTime time = TimeOf(r.P(TP::SchedB));
             const QString hhnn = now.toString(QStringLiteral("HH:mm"));
@@ -282,7 +285,8 @@ void TTaskMgr::ComputeNextRunCore(TTaskItem &r)
             if (lunar) {
                 const QStringList ymd = r.P(TP::SchedA).trimmed().split(QLatin1Char('-'));
                 if (ymd.size() != 3)
-                    throw std::invalid_argument(QStringLiteral("'%1' 不是有效的日期").arg(r.P(TP::SchedA)).toStdString());
+                    throw std::invalid_argument(
+                        QStringLiteral("'%1' 不是有效的日期").arg(r.P(TP::SchedA)).toStdString());
                 date = LunarToGregorian(TaskInt(ymd[0], 0), TaskInt(ymd[1], 0), TaskInt(ymd[2], 0));
             } else {
                 date = StrToDateFixed(r.P(TP::SchedA));
@@ -291,25 +295,16 @@ void TTaskMgr::ComputeNextRunCore(TTaskItem &r)
             r.P(TP::ScheduleText) = QStringLiteral("指定时间");
             break;
         }
-        case 7:
-            next = SecondText(now.addSecs(Seconds(r, 59)));
-            break;
+        case 7: next = SecondText(now.addSecs(Seconds(r, 59))); break;
         case 8: {
             const QDateTime base = beforeStart ? start : now;
             next = MinuteText(HalfHourStep(base, TaskFlag(r.P(TP::SchedA)), TaskFlag(r.P(TP::SchedB))));
             break;
         }
-        case 9:
-            next = r.P(TP::NextRun);
-            break;
-        case 10:
-            next = TaskWords::OnIdle;
-            break;
-        case 11:
-            next = TaskWords::AtShutdown;
-            break;
-        default:
-            throw std::invalid_argument("未知的计划类型");
+        case 9: next = r.P(TP::NextRun); break;
+        case 10: next = TaskWords::OnIdle; break;
+        case 11: next = TaskWords::AtShutdown; break;
+        default: throw std::invalid_argument("未知的计划类型");
         }
     }
     r.P(TP::NextRun) = next;
@@ -363,17 +358,14 @@ void TTaskMgr::AdvanceCore(TTaskItem &r)
         r.P(TP::NextRun) = MinuteText(ParseWallTime(r.P(TP::NextRun)).addDays(n));
         break;
     }
-    case 3:
-        r.P(TP::NextRun) = MinuteText(NextWeekDay(now, WeekDays(r.P(TP::SchedA)), TimeOf(r.P(TP::SchedB))));
-        break;
+    case 3: r.P(TP::NextRun) = MinuteText(NextWeekDay(now, WeekDays(r.P(TP::SchedA)), TimeOf(r.P(TP::SchedB)))); break;
     case 4: {
         const int d = DayNumber(r.P(TP::SchedA));
         const QTime time = TimeOf(r.P(TP::SchedB));
         if (lunar) {
             const LunarYMD l = LunarOf(now.date());
-            r.P(TP::NextRun) = MinuteText(WallTime(l.month == 12 ? LunarToGregorian(l.year + 1, 1, d)
-                                                                 : LunarToGregorian(l.year, l.month + 1, d),
-                                                   time));
+            r.P(TP::NextRun) = MinuteText(WallTime(
+                l.month == 12 ? LunarToGregorian(l.year + 1, 1, d) : LunarToGregorian(l.year, l.month + 1, d), time));
         } else {
             // From the task's own day, so a 31st does not drift to the 28th for ever.
             const QDate t = ParseWallTime(r.P(TP::NextRun)).date().addMonths(1);
@@ -394,23 +386,17 @@ void TTaskMgr::AdvanceCore(TTaskItem &r)
         break;
     }
     case 6:
-    case 7:
-        finish();
-        break;
+    case 7: finish(); break;
     case 8:
         r.P(TP::NextRun) = MinuteText(HalfHourStep(now, TaskFlag(r.P(TP::SchedA)), TaskFlag(r.P(TP::SchedB))));
         break;
-    case 9:
-        r.P(TP::NextRun) = TaskWords::AfterNextStart;
-        break;
+    case 9: r.P(TP::NextRun) = TaskWords::AfterNextStart; break;
     case 10:
         if (TaskFlag(r.P(TP::StopAfterRun)))
             finish();
         break;
-    case 11:
-        break;
-    default:
-        finish();
+    case 11: break;
+    default: finish();
     }
     r.NextRunText = r.P(TP::NextRun);
 }

@@ -40,7 +40,7 @@ namespace {
 // Seconds from 1900-01-01 (NTP era 0) to 1970-01-01.
 constexpr qint64 NtpToUnix = 2208988800LL;
 constexpr int NtpPort = 123;
-}
+} // namespace
 
 quint32 ResolveHost(const QString &host)
 {
@@ -128,10 +128,9 @@ QDateTime SntpQuery(const QString &host, int timeoutMs)
     return result;
 }
 
-TThdSyncTime::TThdSyncTime(const QString &host, bool queryOnly, QObject *parent)
-    : QThread(parent), Host(host), QueryOnly(queryOnly)
-{
-}
+TThdSyncTime::TThdSyncTime(const QString &host, bool queryOnly, QObject *parent) :
+    QThread(parent), Host(host), QueryOnly(queryOnly)
+{}
 
 void TThdSyncTime::run()
 {

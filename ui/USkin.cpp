@@ -16,21 +16,12 @@ QString baseName(const QString &name)
     return dot > name.lastIndexOf('/') ? name.left(dot) : name;
 }
 
-QString diskPath(const QString &name)
-{
-    return ResPath + "Skins/MainFrame/" + baseName(name) + ".png";
-}
+QString diskPath(const QString &name) { return ResPath + "Skins/MainFrame/" + baseName(name) + ".png"; }
 
-QString builtinPath(const QString &name)
-{
-    return ":/skins/MainFrame/" + baseName(name) + ".svg";
-}
+QString builtinPath(const QString &name) { return ":/skins/MainFrame/" + baseName(name) + ".svg"; }
 } // namespace
 
-bool SkinExists(const QString &name)
-{
-    return QFile::exists(diskPath(name)) || QFile::exists(builtinPath(name));
-}
+bool SkinExists(const QString &name) { return QFile::exists(diskPath(name)) || QFile::exists(builtinPath(name)); }
 
 QPixmap LoadSkin(const QString &name, QSize size, qreal dpr)
 {

@@ -10,7 +10,7 @@ struct TStyleScheme
     QString name;          // as the options dialog lists it
     QColor color, colorTo; // the panel colour pair: pages, frame, list headers
     QColor captionFrom, captionTo, captionText;
-    QColor barFrom, barTo, barText; // menu bar and tool bar
+    QColor barFrom, barTo, barText;    // menu bar and tool bar
     QColor sideFrom, sideTo, sideText; // side-bar panel headers
     QColor hot, hotBorder;             // hovered and pressed items
     QColor border;

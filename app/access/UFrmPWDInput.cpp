@@ -43,10 +43,7 @@ TFrmPWDInput::~TFrmPWDInput()
         s_current = nullptr;
 }
 
-TFrmPWDInput *TFrmPWDInput::Current()
-{
-    return s_current;
-}
+TFrmPWDInput *TFrmPWDInput::Current() { return s_current; }
 
 void TFrmPWDInput::btnOKClick()
 {

@@ -247,8 +247,8 @@ void TFrmMain::ThdLoadStep()
     WriteLog("检测托盘时钟激活状态");
     // No system clock to take over here: the tray clock is our own small window, which
     // needs a screen to stand on.
-    TrayClockAvailable = QGuiApplication::primaryScreen() != nullptr &&
-                         QGuiApplication::platformName() != QLatin1String("offscreen");
+    TrayClockAvailable =
+        QGuiApplication::primaryScreen() != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen");
     if (TrayClockAvailable)
         SetTrayClockActive(CfgMgr->ReadBool(Cfg::TrayClockExtTrayClk));
 }
@@ -275,8 +275,8 @@ void TFrmMain::ThdLoadVCLStep()
         pnlMemo->setVisible(false);
     }
     if (!CfgMgr->IsModuleEnabled("DeskWnd")) {
-        for (const char *a : {"NewNote", "actNewClk", "actNewDClk", "actNewWea", "DeskDayShow", "actHideAllDW",
-                              "actNewDeskCal"})
+        for (const char *a :
+             {"NewNote", "actNewClk", "actNewDClk", "actNewWea", "DeskDayShow", "actHideAllDW", "actNewDeskCal"})
             Action(a)->setVisible(false);
         N56->setVisible(true);
         lstInfo->item(4)->setHidden(true);
@@ -365,10 +365,7 @@ void TFrmMain::btnMinClick()
     TrimWorkingSet();
 }
 
-void TFrmMain::btnCloseClick()
-{
-    close();
-}
+void TFrmMain::btnCloseClick() { close(); }
 
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
@@ -390,8 +387,7 @@ void TFrmMain::ExitProgram()
         return;
     if (CfgMgr->ReadBool(Cfg::GeneralConfExit)) {
         const auto answer = QMessageBox::question(
-            this, "确认退出",
-            "    您确定要退出 Velmora[Horalune]吗？\r\n\r\n      点击确定退出，点击取消返回",
+            this, "确认退出", "    您确定要退出 Velmora[Horalune]吗？\r\n\r\n      点击确定退出，点击取消返回",
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Ok)
             return;
@@ -490,10 +486,7 @@ void TFrmMain::TmrDelayExecTimer()
         Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
 }
 
-void TFrmMain::tmrMemTimer()
-{
-    TrimWorkingSet();
-}
+void TFrmMain::tmrMemTimer() { TrimWorkingSet(); }
 
 void TFrmMain::tmrFreshWeaTimer()
 {

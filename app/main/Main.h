@@ -31,7 +31,6 @@ class TFrmTrayClock;
 class TCaptionDrag;
 struct TStyleScheme;
 
-
 class TFrmMain : public QMainWindow
 {
     Q_OBJECT

@@ -55,11 +55,8 @@ void TFrmMain::pgcAllChange(int index)
         lblRight->setText("双击日期添加备注，备注窗口可以拉大拉小");
         ShowMainWindow();
         break;
-    case 4:
-        ShowMainWindow();
-        break;
-    default:
-        break;
+    case 4: ShowMainWindow(); break;
+    default: break;
     }
 }
 
@@ -175,10 +172,7 @@ void TFrmMain::PreparePopWea(QWidget *on)
 }
 
 // Line breaks in the clipboard are the desktop's own ("\n").
-void TFrmMain::nCopyDateClick()
-{
-    QGuiApplication::clipboard()->setText(lblDT->text() + "\n" + lblJR->text());
-}
+void TFrmMain::nCopyDateClick() { QGuiApplication::clipboard()->setText(lblDT->text() + "\n" + lblJR->text()); }
 
 void TFrmMain::nCopyWeaClick()
 {
@@ -238,16 +232,9 @@ void TFrmMain::OpenWeatherSite()
     const QString zgtq = codes.Value("ZGTQ", city, "101010100");
     QString url;
     switch (CfgMgr->ReadInteger(Cfg::WeatherServer)) {
-    case 1:
-        url = CfgMgr->ReadString(Cfg::WeatherSite1);
-        break;
-    case 2:
-        url = CfgMgr->ReadString(Cfg::WeatherSite2) + "/html/weather/" + zgtq +
-              ".shtml";
-        break;
-    default:
-        url = CfgMgr->ReadString(Cfg::WeatherSite0) + "/search_result.php?keys=" + base;
-        break;
+    case 1: url = CfgMgr->ReadString(Cfg::WeatherSite1); break;
+    case 2: url = CfgMgr->ReadString(Cfg::WeatherSite2) + "/html/weather/" + zgtq + ".shtml"; break;
+    default: url = CfgMgr->ReadString(Cfg::WeatherSite0) + "/search_result.php?keys=" + base; break;
     }
     QDesktopServices::openUrl(QUrl(url));
 }

@@ -225,8 +225,11 @@ void TFrmMain::BuildActions()
     auto *hk = MakeAction("DisableHK", "禁用热键", later);
     hk->setCheckable(true);
 
-    for (auto [name, text] : {std::pair{"act1Min", "1分钟后"}, {"act5Min", "5分钟后"}, {"act10Min", "10分钟后"},
-                              {"act30Min", "30分钟后"}, {"actQADef", "自定义分钟"}})
+    for (auto [name, text] : {std::pair{"act1Min", "1分钟后"},
+                              {"act5Min", "5分钟后"},
+                              {"act10Min", "10分钟后"},
+                              {"act30Min", "30分钟后"},
+                              {"actQADef", "自定义分钟"}})
         MakeAction(name, QString::fromUtf8(text), later);
     MakeAction("actReport", "报时", later);
     MakeAction("WeaFresh", "刷新天气", [this] { RefreshWeather(); });
@@ -249,18 +252,21 @@ void TFrmMain::BuildActions()
     MakeAction("actForum", "论坛交流", [] { QDesktopServices::openUrl(QUrl("https://horalune.example.org/forum/")); });
     MakeAction("actWEB", "访问网站", [] { QDesktopServices::openUrl(QUrl("https://horalune.example.org/")); });
     // The desktop's own date-time settings and system monitor, where one is installed.
-    static const QStringList dateTools = {"gnome-control-center datetime", "kcmshell6 kcm_clock",
-                                          "kcmshell5 clock", "xfce4-datetime-settings", "time-admin"};
-    static const QStringList monitors = {"gnome-system-monitor", "plasma-systemmonitor", "ksysguard",
-                                         "xfce4-taskmanager", "lxtask", "mate-system-monitor"};
+    static const QStringList dateTools = {"gnome-control-center datetime", "kcmshell6 kcm_clock", "kcmshell5 clock",
+                                          "xfce4-datetime-settings", "time-admin"};
+    static const QStringList monitors = {
+        "gnome-system-monitor", "plasma-systemmonitor", "ksysguard", "xfce4-taskmanager", "lxtask",
+        "mate-system-monitor"};
     auto installed = [](const QStringList &tools) {
         for (const QString &t : tools)
             if (!QStandardPaths::findExecutable(t.section(' ', 0, 0)).isEmpty())
                 return true;
         return false;
     };
-    MakeAction("actSysTime", "系统时间", [this] { RunDesktopTool(dateTools, "日期和时间设置"); }, installed(dateTools));
-    MakeAction("actTaskMgr", "任务管理器", [this] { RunDesktopTool(monitors, "系统监视器"); }, installed(monitors));
+    MakeAction(
+        "actSysTime", "系统时间", [this] { RunDesktopTool(dateTools, "日期和时间设置"); }, installed(dateTools));
+    MakeAction(
+        "actTaskMgr", "任务管理器", [this] { RunDesktopTool(monitors, "系统监视器"); }, installed(monitors));
     MakeAction("actShutdownTask", "定时关机", later);
     MakeAction("actRestTask", "挡屏休息", later);
     MakeAction("actTrayMenuSet", "定制此菜单", later);
@@ -384,8 +390,10 @@ void TFrmMain::BuildToolBar()
     button("btnFeast", "节日", 15, "actFeast")->setVisible(false);
     button("btnLog", "日志", 16, "actLog")->setVisible(false);
     // Hiding an action (module switched off) hides its button too.
-    for (auto [btnName, target] : {std::pair{"btnNewAlert", "actNewAlert"}, {"btnNewTodo", "actNewTodo"},
-                                   {"btnNewMemo", "actNewEvent"}, {"btnTBNewNote", "NewNote"}}) {
+    for (auto [btnName, target] : {std::pair{"btnNewAlert", "actNewAlert"},
+                                   {"btnNewTodo", "actNewTodo"},
+                                   {"btnNewMemo", "actNewEvent"},
+                                   {"btnTBNewNote", "NewNote"}}) {
         QAction *btn = Action(btnName), *t = Action(target);
         connect(t, &QAction::changed, btn, [btn, t] { btn->setVisible(t->isVisible()); });
     }

@@ -79,9 +79,8 @@ void TFrmMain::BuildTrayMenu()
 void TFrmMain::PrepareTrayMenu()
 {
     static const QHash<QString, QString> modules = {
-        {"任务", "Task"},   {"快速提醒", "Task"}, {"新提醒", "Task"}, {"待办", "Todo"},
-        {"新待办", "Todo"}, {"日历", "Cal"},      {"新备忘", "Cal"},  {"新便签", "Notes"},
-        {"桌面窗口", "DeskWnd"},
+        {"任务", "Task"}, {"快速提醒", "Task"}, {"新提醒", "Task"},  {"待办", "Todo"},        {"新待办", "Todo"},
+        {"日历", "Cal"},  {"新备忘", "Cal"},    {"新便签", "Notes"}, {"桌面窗口", "DeskWnd"},
     };
     for (QAction *a : PopupMenu1->actions()) {
         if (a->isSeparator())
@@ -193,14 +192,9 @@ void TFrmMain::SetTrayClockActive(bool active)
             if (CheckAccessPassword(pkInterface))
                 ShowMainWindow();
             break;
-        case 1:
-            Action("actTaskMgr")->trigger();
-            break;
-        case 2:
-            Action("actSysTime")->trigger();
-            break;
-        default:
-            break;
+        case 1: Action("actTaskMgr")->trigger(); break;
+        case 2: Action("actSysTime")->trigger(); break;
+        default: break;
         }
     });
     m_trayClock->show();

@@ -15,8 +15,8 @@
 #include "core/UColors.h"
 #include "core/UFormatDT.h"
 
-TFrmTrayClock::TFrmTrayClock(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+TFrmTrayClock::TFrmTrayClock(QWidget *parent) :
+    QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName("TrayClock");
     setWindowTitle("HoraluneTrayClock");
@@ -127,9 +127,7 @@ void TFrmTrayClock::paintEvent(QPaintEvent *)
             if (CfgMgr->ReadBool(show))
                 drawPart(p, font, CfgMgr->ReadInteger(x), CfgMgr->ReadInteger(y), text);
         };
-        auto fmt = [&](const TCfgKey &key) {
-            return FormatDateTime(CfgMgr->ReadString(key), now);
-        };
+        auto fmt = [&](const TCfgKey &key) { return FormatDateTime(CfgMgr->ReadString(key), now); };
         part(Cfg::TrayClockShowYear, Cfg::TrayClockYearFont, Cfg::TrayClockYearX, Cfg::TrayClockYearY,
              fmt(Cfg::TrayClockYearFormat));
         part(Cfg::TrayClockShowMD, Cfg::TrayClockMDFont, Cfg::TrayClockMDX, Cfg::TrayClockMDY,

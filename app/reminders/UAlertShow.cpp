@@ -25,8 +25,8 @@ constexpr int ContentHeight = 62;
 
 // ---- back window ----
 
-TfrmAlertBack::TfrmAlertBack(TFrmAlertShow *front)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_front(front)
+TfrmAlertBack::TfrmAlertBack(TFrmAlertShow *front) :
+    QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_front(front)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(Width, Height);
@@ -92,8 +92,9 @@ bool TfrmAlertBack::eventFilter(QObject *watched, QEvent *event)
     if (watched == imgClose && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         const bool hover = event->type() == QEvent::Enter;
         try {
-            imgClose->setIcon(QIcon(LoadSkin(hover ? QStringLiteral("win_close_hover.png") : QStringLiteral("win_close.png"),
-                                             QSize(22, 22), devicePixelRatioF())));
+            imgClose->setIcon(
+                QIcon(LoadSkin(hover ? QStringLiteral("win_close_hover.png") : QStringLiteral("win_close.png"),
+                               QSize(22, 22), devicePixelRatioF())));
         } catch (const std::exception &) {
         }
     }
@@ -138,8 +139,8 @@ QImage TFrmAlertShow::BackPicture()
     return img;
 }
 
-TFrmAlertShow::TFrmAlertShow(std::unique_ptr<TTaskItem> copy, bool overdue, const QString &dueText, QWidget *parent)
-    : TGDIForm(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TFrmAlertShow::TFrmAlertShow(std::unique_ptr<TTaskItem> copy, bool overdue, const QString &dueText, QWidget *parent) :
+    TGDIForm(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(copy ? copy->Name : QString());
     m_cycle = new TReminderCycle(std::move(copy), overdue, dueText, this, true, this);
@@ -156,10 +157,7 @@ TFrmAlertShow::TFrmAlertShow(std::unique_ptr<TTaskItem> copy, bool overdue, cons
     m_cycle->WatchKeys(m_back);
 }
 
-TFrmAlertShow::~TFrmAlertShow()
-{
-    delete m_back;
-}
+TFrmAlertShow::~TFrmAlertShow() { delete m_back; }
 
 void TFrmAlertShow::ShowTexts(const TReminderTexts &t)
 {
@@ -233,4 +231,3 @@ void TFrmAlertShow::showEvent(QShowEvent *event)
         m_cycle->ShowReminderWindow();
     }
 }
-

@@ -11,8 +11,7 @@
 #include "platform/UProcess.h"
 #include "platform/UTaskSystem.h"
 
-TFrmBlack::TFrmBlack(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TFrmBlack::TFrmBlack(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("挡屏休息"));
@@ -22,8 +21,8 @@ TFrmBlack::TFrmBlack(QWidget *parent)
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                         : QRect(0, 0, 1024, 768);
+    const QRect screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     setGeometry(screen);
     lblHint = new QLabel(QStringLiteral("Horalune(Velmora)正在挡屏休息，剩余时间："), this);
     lblHint->setFont(UIFont);

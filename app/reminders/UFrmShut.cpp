@@ -14,9 +14,9 @@ namespace {
 constexpr int FormWidth = 258, FormHeight = 171, CaptionHeight = 24, Corner = 4;
 } // namespace
 
-TFrmShut::TFrmShut(std::unique_ptr<TTaskItem> copy, ITaskActionExecutor *actions, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_copy(std::move(copy)), m_actions(actions)
+TFrmShut::TFrmShut(std::unique_ptr<TTaskItem> copy, ITaskActionExecutor *actions, QWidget *parent) :
+    QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_copy(std::move(copy)),
+    m_actions(actions)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("警告"));
@@ -132,14 +132,9 @@ void TFrmShut::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        btnOK->click();
-        break;
-    case Qt::Key_Escape:
-        btnCancel->click();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_Enter: btnOK->click(); break;
+    case Qt::Key_Escape: btnCancel->click(); break;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

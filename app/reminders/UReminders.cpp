@@ -103,7 +103,8 @@ private:
         if (lib.load())
             return true;
         WriteLog(QStringLiteral("加载DLL失败 ") + lib.errorString());
-        QMessageBox::warning(nullptr, QStringLiteral("加载DLL失败"), QStringLiteral("没有找到附带DLL文件，请确认程序是否完整！"));
+        QMessageBox::warning(nullptr, QStringLiteral("加载DLL失败"),
+                             QStringLiteral("没有找到附带DLL文件，请确认程序是否完整！"));
         return false;
     }
 };

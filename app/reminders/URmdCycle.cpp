@@ -34,9 +34,9 @@ QRect TReminderCycle::DesktopRect()
 }
 
 TReminderCycle::TReminderCycle(std::unique_ptr<TTaskItem> copy, bool overdue, const QString &dueText,
-                               IReminderView *view, bool transparent, QObject *parent)
-    : QObject(parent), m_task(std::move(copy)), m_overdue(overdue), m_dueText(dueText), m_view(view),
-      m_transparent(transparent)
+                               IReminderView *view, bool transparent, QObject *parent) :
+    QObject(parent),
+    m_task(std::move(copy)), m_overdue(overdue), m_dueText(dueText), m_view(view), m_transparent(transparent)
 {
     if (!m_task)
         m_task = std::make_unique<TTaskItem>();
@@ -131,7 +131,8 @@ void TReminderCycle::ShowReminderWindow()
         m_view->MoveTo(QPoint(desk.x() + desk.width() - WindowWidth, screen.y() + screen.height()));
         tmrSlide.start();
     } else {
-        m_view->MoveTo(QPoint(desk.x() + (desk.width() - WindowWidth) / 2, desk.y() + (desk.height() - WindowHeight) / 2));
+        m_view->MoveTo(
+            QPoint(desk.x() + (desk.width() - WindowWidth) / 2, desk.y() + (desk.height() - WindowHeight) / 2));
     }
     // 4, 5. Texts.
     m_view->ShowTexts(Texts());
@@ -296,21 +297,13 @@ bool TReminderCycle::HandleKey(int key)
     switch (key) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        CloseKeepSnooze();
-        return true;
-    case Qt::Key_Space:
-        StopReminding();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: CloseKeepSnooze(); return true;
+    case Qt::Key_Space: StopReminding(); return true;
+    default: return false;
     }
 }
 
-void TReminderCycle::WatchKeys(QWidget *w)
-{
-    w->installEventFilter(this);
-}
+void TReminderCycle::WatchKeys(QWidget *w) { w->installEventFilter(this); }
 
 bool TReminderCycle::eventFilter(QObject *watched, QEvent *event)
 {

@@ -20,12 +20,12 @@ class TSoundPlay;
 struct TReminderTexts
 {
     QString Caption;
-    QString Heading;   // "Velmora提醒您" with " [提醒已过期]" when late
-    QString Title;     // the task's name
-    QString Content;   // the decoded reminder text
+    QString Heading; // "Velmora提醒您" with " [提醒已过期]" when late
+    QString Title;   // the task's name
+    QString Content; // the decoded reminder text
     bool Overdue = false;
-    QString DueTime;   // first 16 characters of the missed run time
-    QString Ago;       // how long ago that was
+    QString DueTime; // first 16 characters of the missed run time
+    QString Ago;     // how long ago that was
 };
 
 // The window side of a reminder.

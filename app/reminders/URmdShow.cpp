@@ -22,8 +22,8 @@ constexpr int ContentHeight = 66;
 
 } // namespace
 
-TFrmRmdShow::TFrmRmdShow(std::unique_ptr<TTaskItem> copy, bool overdue, const QString &dueText, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TFrmRmdShow::TFrmRmdShow(std::unique_ptr<TTaskItem> copy, bool overdue, const QString &dueText, QWidget *parent) :
+    QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_cycle = new TReminderCycle(std::move(copy), overdue, dueText, this, false, this);
@@ -56,11 +56,13 @@ void TFrmRmdShow::BuildControls()
 
     lblHead = new QLabel(this);
     lblHead->setGeometry(8, msn ? 30 : 30, Width - 16, 18);
-    lblHead->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(msn ? QStringLiteral("#c0392b") : textColor));
+    lblHead->setStyleSheet(
+        QStringLiteral("color:%1;font-weight:bold;").arg(msn ? QStringLiteral("#c0392b") : textColor));
 
     lblTitle = new QLabel(this);
     lblTitle->setGeometry(8, 50, Width - 16, 18);
-    lblTitle->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(msn ? QStringLiteral("#0b5cad") : textColor));
+    lblTitle->setStyleSheet(
+        QStringLiteral("color:%1;font-weight:bold;").arg(msn ? QStringLiteral("#0b5cad") : textColor));
 
     lblContent = new QLabel(this);
     lblContent->setWordWrap(true);

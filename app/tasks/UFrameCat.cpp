@@ -41,10 +41,7 @@ void TFrameCat::Reload()
         edtCat->setCurrentIndex(0);
 }
 
-QString TFrameCat::Category() const
-{
-    return edtCat->currentText();
-}
+QString TFrameCat::Category() const { return edtCat->currentText(); }
 
 void TFrameCat::SetCategory(const QString &name)
 {

@@ -39,11 +39,10 @@ private:
 
 } // namespace
 
-TTaskActionHost::TTaskActionHost(IScreenshot *screenshot, IWallpaper *wallpaper)
-    : m_screenshot(screenshot ? screenshot : &DesktopScreenshot()),
-      m_wallpaper(wallpaper ? wallpaper : &DesktopWallpaper())
-{
-}
+TTaskActionHost::TTaskActionHost(IScreenshot *screenshot, IWallpaper *wallpaper) :
+    m_screenshot(screenshot ? screenshot : &DesktopScreenshot()),
+    m_wallpaper(wallpaper ? wallpaper : &DesktopWallpaper())
+{}
 
 bool TTaskActionHost::ProcessExists(const QString &exeName) { return ::ProcessExists(exeName); }
 bool TTaskActionHost::KillProcessByName(const QString &name) { return ::KillProcessByName(name); }
@@ -90,12 +89,12 @@ bool TTaskActionHost::SaveScreenshotJpeg(const QString &file, int quality)
     return m_screenshot->SaveScreenshotJpeg(file, quality);
 }
 
-bool TTaskActionHost::JpegToBmp(const QString &source, const QString &target)
-{
-    return ::JpegToBmp(source, target);
-}
+bool TTaskActionHost::JpegToBmp(const QString &source, const QString &target) { return ::JpegToBmp(source, target); }
 
-bool TTaskActionHost::SetWallpaper(const QString &file, int style) { return m_wallpaper->SetWallpaper(file, style, 0, 0); }
+bool TTaskActionHost::SetWallpaper(const QString &file, int style)
+{
+    return m_wallpaper->SetWallpaper(file, style, 0, 0);
+}
 
 int TTaskActionHost::DialUp(const QString &entry, const QString &, const QString &)
 {

@@ -10,8 +10,7 @@ TTaskCatList &TaskCats()
 
 QStringList ReadTaskCats()
 {
-    const QString text =
-        CfgMgr ? CfgMgr->ReadString(Cfg::GeneralTaskCat) : Cfg::DefaultText(Cfg::GeneralTaskCat);
+    const QString text = CfgMgr ? CfgMgr->ReadString(Cfg::GeneralTaskCat) : Cfg::DefaultText(Cfg::GeneralTaskCat);
     QStringList names;
     for (const QString &n : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (!n.trimmed().isEmpty())
@@ -30,4 +29,3 @@ void WriteTaskCats(const QStringList &names)
     CfgMgr->SaveConfig();
     emit TaskCats().changed();
 }
-

@@ -31,8 +31,9 @@ void ReadTaskList(QWidget *parent, TTaskMgr &mgr, bool replace)
     const QString file = QFileDialog::getOpenFileName(parent, title, QString(), ListFilter);
     if (file.isEmpty())
         return;
-    if (replace && QMessageBox::warning(parent, title, QStringLiteral("打开任务列表将会导致当前任务丢失，确认要打开吗？"),
-                                        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+    if (replace &&
+        QMessageBox::warning(parent, title, QStringLiteral("打开任务列表将会导致当前任务丢失，确认要打开吗？"),
+                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     replace ? mgr.OpenTaskList(file) : mgr.ImportTasks(file);
 }

@@ -35,10 +35,7 @@ public:
 class TBoxErrorSink : public ITaskErrorSink
 {
 public:
-    void ShowError(const QString &text) override
-    {
-        ShowBoxLater(QMessageBox::Critical, QString(), text, FrmMain);
-    }
+    void ShowError(const QString &text) override { ShowBoxLater(QMessageBox::Critical, QString(), text, FrmMain); }
 };
 
 TX11Idle s_idle;

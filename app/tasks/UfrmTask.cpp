@@ -92,10 +92,7 @@ void TTaskListView::SetRow(int row, const QString &caption, const QStringList &s
     it->setIcon(0, style()->standardIcon(image == 5 ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop));
 }
 
-void TTaskListView::DeleteRow(int row)
-{
-    delete takeTopLevelItem(row);
-}
+void TTaskListView::DeleteRow(int row) { delete takeTopLevelItem(row); }
 
 bool TTaskListView::Confirm(const QString &text, const QString &title)
 {
@@ -181,10 +178,7 @@ TfrmTask::~TfrmTask()
         FrmTask = nullptr;
 }
 
-QAction *TfrmTask::Act(const QString &name) const
-{
-    return m_acts.value(name);
-}
+QAction *TfrmTask::Act(const QString &name) const { return m_acts.value(name); }
 
 void TfrmTask::BuildToolBar()
 {
@@ -195,9 +189,8 @@ void TfrmTask::BuildToolBar()
         connect(a, &QAction::triggered, this, [run] { run(); });
         return a;
     };
-    QAction *cat = add("btnTaskCat", QStringLiteral("分类"), [this] {
-        tvTaskCatTime->setVisible(m_acts.value("btnTaskCat")->isChecked());
-    });
+    QAction *cat = add("btnTaskCat", QStringLiteral("分类"),
+                       [this] { tvTaskCatTime->setVisible(m_acts.value("btnTaskCat")->isChecked()); });
     cat->setCheckable(true);
     cat->setChecked(true);
     add("btnAdd", QStringLiteral("增加"), [this] { btnAddClick(); });
@@ -222,9 +215,10 @@ void TfrmTask::BuildToolBar()
     expMenu->setObjectName("popExport");
     for (const char *name : {"actExportSel", "actExportAll"}) {
         QAction *target = FrmMain ? FrmMain->Action(QString::fromLatin1(name)) : nullptr;
-        QAction *a = expMenu->addAction(target ? target->text()
-                                               : (QString::fromLatin1(name) == "actExportSel" ? QStringLiteral("导出选中任务")
-                                                                                              : QStringLiteral("导出所有任务")));
+        QAction *a =
+            expMenu->addAction(target ? target->text()
+                                      : (QString::fromLatin1(name) == "actExportSel" ? QStringLiteral("导出选中任务")
+                                                                                     : QStringLiteral("导出所有任务")));
         a->setEnabled(target && target->isEnabled());
         if (target) {
             connect(a, &QAction::triggered, target, &QAction::trigger);
@@ -310,10 +304,19 @@ void TfrmTask::ShowView(int number, const QString &caption)
         TaskMgr->SetView(nullptr);
         for (const auto &[id, text] : TaskMgr->SectionTasks(QStringLiteral("Deled"))) {
             const TTaskItem t = TaskFromText(id, text);
-            const QString cat = t.P(TP::Category) == QLatin1String("-1") ? TaskWords::DefaultCategory : t.P(TP::Category);
-            const QStringList subs = {t.P(TP::ActionGroup), t.P(TP::ActionDetail) == QLatin1String("-1") ? QString() : t.P(TP::ActionDetail),
-                                      t.P(TP::ScheduleText), t.P(TP::LastRun), t.P(TP::NextRun), cat, t.P(TP::State),
-                                      QString(), QString(), QString(), id};
+            const QString cat =
+                t.P(TP::Category) == QLatin1String("-1") ? TaskWords::DefaultCategory : t.P(TP::Category);
+            const QStringList subs = {t.P(TP::ActionGroup),
+                                      t.P(TP::ActionDetail) == QLatin1String("-1") ? QString() : t.P(TP::ActionDetail),
+                                      t.P(TP::ScheduleText),
+                                      t.P(TP::LastRun),
+                                      t.P(TP::NextRun),
+                                      cat,
+                                      t.P(TP::State),
+                                      QString(),
+                                      QString(),
+                                      QString(),
+                                      id};
             LvShow->SetRow(LvShow->AddRow(), t.Name, subs, t.P(TP::State) == TaskWords::Started ? 5 : 6);
         }
         ShowTaskCounts();
@@ -371,10 +374,7 @@ QString TfrmTask::CountsText() const
     return QStringLiteral("当前 %1 个任务, %2 个提醒, %3 个其它任务").arg(total).arg(reminders).arg(total - reminders);
 }
 
-void TfrmTask::ShowTaskCounts()
-{
-    lblCounts->setText(CountsText());
-}
+void TfrmTask::ShowTaskCounts() { lblCounts->setText(CountsText()); }
 
 void TfrmTask::RefreshView()
 {

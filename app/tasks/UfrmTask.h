@@ -39,8 +39,20 @@ class TfrmTask : public QWidget
     Q_OBJECT
 public:
     // View numbers of the tree's nodes.
-    enum : int { vAll = 0, vOverdue = 1, vFuture = 2, vToday = 3, vTomorrow = 4, vAfterTomorrow = 5,
-                 vReminders = 6, vOthers = 7, vRecent = 8, vBin = 9, vByCategory = 10, vCategory = 11 };
+    enum : int {
+        vAll = 0,
+        vOverdue = 1,
+        vFuture = 2,
+        vToday = 3,
+        vTomorrow = 4,
+        vAfterTomorrow = 5,
+        vReminders = 6,
+        vOthers = 7,
+        vRecent = 8,
+        vBin = 9,
+        vByCategory = 10,
+        vCategory = 11
+    };
 
     explicit TfrmTask(QWidget *parent = nullptr);
     ~TfrmTask() override;

@@ -24,9 +24,8 @@ const int DayCount = LastDay - FirstDay + 1;
 void SetCounters(benchmark::State &state, long checksum)
 {
     state.SetItemsProcessed(state.iterations() * DayCount);
-    state.counters["ns_per_day"] = benchmark::Counter(double(DayCount) * 1e-9,
-                                                      benchmark::Counter::kIsIterationInvariantRate
-                                                          | benchmark::Counter::kInvert);
+    state.counters["ns_per_day"] = benchmark::Counter(
+        double(DayCount) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["checksum"] = double(checksum);
 }
 
@@ -124,9 +123,8 @@ BENCHMARK(LiblunarDateConvertOnly)->Unit(benchmark::kMillisecond);
 void IcuChineseCalendar(benchmark::State &state)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> cal(
-        icu::Calendar::createInstance(icu::TimeZone::createTimeZone("Asia/Shanghai"),
-                                      icu::Locale("zh_CN@calendar=chinese"), status));
+    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(icu::TimeZone::createTimeZone("Asia/Shanghai"),
+                                                                     icu::Locale("zh_CN@calendar=chinese"), status));
     if (U_FAILURE(status)) {
         state.SkipWithError("ICU Chinese calendar not available");
         return;

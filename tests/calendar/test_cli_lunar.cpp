@@ -50,10 +50,10 @@ TEST_F(CliLunar, OneTabSeparatedLinePerDay)
 
 TEST_F(CliLunar, DaysOutsideTheRangeOrMalformedFailWithStatus2)
 {
-    for (const QStringList &args : {QStringList{"lunar", "2101-01-01"}, QStringList{"lunar", "1899-12-31"},
-                                    QStringList{"lunar", "2024-02-30"}, QStringList{"lunar", "2024-1-5"},
-                                    QStringList{"lunar", "2024-03-01", "2024-02-01"}, QStringList{"lunar"},
-                                    QStringList{"day", "2101-01-01"}}) {
+    for (const QStringList &args :
+         {QStringList{"lunar", "2101-01-01"}, QStringList{"lunar", "1899-12-31"}, QStringList{"lunar", "2024-02-30"},
+          QStringList{"lunar", "2024-1-5"}, QStringList{"lunar", "2024-03-01", "2024-02-01"}, QStringList{"lunar"},
+          QStringList{"day", "2101-01-01"}}) {
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());

@@ -18,10 +18,7 @@
 
 namespace {
 
-double D(int y, int m, int d)
-{
-    return DateOfYMD(y, m, d);
-}
+double D(int y, int m, int d) { return DateOfYMD(y, m, d); }
 
 QByteArray ReadAll(const QString &name)
 {
@@ -328,9 +325,12 @@ TEST_F(DateMgrFixture, ComingFestivalDays)
 {
     mgr->LoadFeasts(); // default list
     const QStringList lines = mgr->GetFeastList(7);
-    const QStringList want = {"05月01日 【劳动节】 今天",          "05月04日 【青年节】 距今天3天",
-                              "05月05日 【立夏】 距今天4天",        "05月12日 【护士节 母亲节】 距今天11天",
-                              "05月20日 【小满】 距今天19天",       "06月01日 【儿童节】 距今天31天",
+    const QStringList want = {"05月01日 【劳动节】 今天",
+                              "05月04日 【青年节】 距今天3天",
+                              "05月05日 【立夏】 距今天4天",
+                              "05月12日 【护士节 母亲节】 距今天11天",
+                              "05月20日 【小满】 距今天19天",
+                              "06月01日 【儿童节】 距今天31天",
                               "06月05日 【世界环境日  节气：芒种】 距今天35天"};
     EXPECT_EQ(lines, want);
     EXPECT_EQ(mgr->GetFeastList(2).size(), 2);

@@ -9,10 +9,7 @@
 
 namespace {
 
-double D(int y, int m, int d)
-{
-    return DateOfYMD(y, m, d);
-}
+double D(int y, int m, int d) { return DateOfYMD(y, m, d); }
 
 double ParseIso(const std::string &text)
 {
@@ -81,12 +78,12 @@ TEST(LunarReference, EveryDayOfTheRangeMatchesOnBothPaths)
 
         conv.SetDate(n);
         const TLunarDate &l = conv.LunarDate();
-        if (l.lYear() != m.year || l.lMonth() != month || l.lDay() != day || l.FlagLeapMonth() != leap
-            || l.MaxMonthDays() != m.days) {
+        if (l.lYear() != m.year || l.lMonth() != month || l.lDay() != day || l.FlagLeapMonth() != leap ||
+            l.MaxMonthDays() != m.days) {
             if (++converterWrong <= 5)
                 ADD_FAILURE() << "converter " << n << ": " << l.lYear() << "/" << l.lMonth() << "/" << l.lDay()
-                              << (l.FlagLeapMonth() ? " leap" : "") << ", reference " << m.year << "/" << m.month
-                              << "/" << day;
+                              << (l.FlagLeapMonth() ? " leap" : "") << ", reference " << m.year << "/" << m.month << "/"
+                              << day;
         }
         if (TTransDate::LunarToSolar(l) != n)
             ++roundTripWrong;
@@ -110,14 +107,16 @@ TEST(LunarReference, EveryDayOfTheRangeMatchesOnBothPaths)
 
 struct LunarCase
 {
-    int y, m, d;             // Gregorian
-    int ly, lm, ld;          // lunar
+    int y, m, d;    // Gregorian
+    int ly, lm, ld; // lunar
     bool leap;
-    int code;                // naming path
+    int code; // naming path
     const char *text;
 };
 
-class LunarDays : public testing::TestWithParam<LunarCase> {};
+class LunarDays : public testing::TestWithParam<LunarCase>
+{
+};
 
 TEST_P(LunarDays, ConvertBothWaysAndName)
 {
@@ -133,25 +132,24 @@ TEST_P(LunarDays, ConvertBothWaysAndName)
     EXPECT_EQ(LunarMonthDayText(D(c.y, c.m, c.d)), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgeDays, LunarDays,
-    testing::Values(LunarCase{1900, 1, 1, 1899, 12, 1, false, 1201, "腊月初一"},
-                    LunarCase{1900, 1, 30, 1899, 12, 30, false, 1230, "腊月三十"},
-                    LunarCase{1900, 1, 31, 1900, 1, 1, false, 101, "正月初一"},
-                    LunarCase{2020, 5, 23, 2020, 4, 1, true, -401, "闰四初一"},
-                    LunarCase{2020, 6, 21, 2020, 5, 1, false, 501, "五月初一"},
-                    LunarCase{2033, 12, 22, 2033, 11, 1, true, -1101, "闰冬初一"},
-                    // 1 January inside a leap month (the naming path carries it over)
-                    LunarCase{2034, 1, 1, 2033, 11, 11, true, -1111, "闰冬十一"},
-                    LunarCase{2024, 2, 10, 2024, 1, 1, false, 101, "正月初一"},
-                    // month boundaries the old tables put one day early
-                    LunarCase{2025, 4, 27, 2025, 3, 30, false, 330, "三月三十"},
-                    LunarCase{1914, 11, 17, 1914, 10, 1, false, 1001, "十月初一"},
-                    LunarCase{1916, 2, 3, 1916, 1, 1, false, 101, "正月初一"},
-                    LunarCase{1920, 11, 10, 1920, 10, 1, false, 1001, "十月初一"},
-                    // beyond the old end of the tables
-                    LunarCase{2057, 9, 28, 2057, 8, 30, false, 830, "八月三十"},
-                    LunarCase{2100, 12, 31, 2100, 12, 1, false, 1201, "腊月初一"}));
+INSTANTIATE_TEST_SUITE_P(EdgeDays, LunarDays,
+                         testing::Values(LunarCase{1900, 1, 1, 1899, 12, 1, false, 1201, "腊月初一"},
+                                         LunarCase{1900, 1, 30, 1899, 12, 30, false, 1230, "腊月三十"},
+                                         LunarCase{1900, 1, 31, 1900, 1, 1, false, 101, "正月初一"},
+                                         LunarCase{2020, 5, 23, 2020, 4, 1, true, -401, "闰四初一"},
+                                         LunarCase{2020, 6, 21, 2020, 5, 1, false, 501, "五月初一"},
+                                         LunarCase{2033, 12, 22, 2033, 11, 1, true, -1101, "闰冬初一"},
+                                         // 1 January inside a leap month (the naming path carries it over)
+                                         LunarCase{2034, 1, 1, 2033, 11, 11, true, -1111, "闰冬十一"},
+                                         LunarCase{2024, 2, 10, 2024, 1, 1, false, 101, "正月初一"},
+                                         // month boundaries the old tables put one day early
+                                         LunarCase{2025, 4, 27, 2025, 3, 30, false, 330, "三月三十"},
+                                         LunarCase{1914, 11, 17, 1914, 10, 1, false, 1001, "十月初一"},
+                                         LunarCase{1916, 2, 3, 1916, 1, 1, false, 101, "正月初一"},
+                                         LunarCase{1920, 11, 10, 1920, 10, 1, false, 1001, "十月初一"},
+                                         // beyond the old end of the tables
+                                         LunarCase{2057, 9, 28, 2057, 8, 30, false, 830, "八月三十"},
+                                         LunarCase{2100, 12, 31, 2100, 12, 1, false, 1201, "腊月初一"}));
 
 TEST(LunarNames, StemsBranchesAnimalAndTerm)
 {
@@ -234,9 +232,12 @@ TEST(TransDate, WeekConstellationAndMonthDays)
     conv.SetISO8601(false);
     EXPECT_EQ(conv.Week(), 1);
 
-    const struct { int m, d; const char *sign; } signs[] = {
-        {3, 20, "双鱼座"}, {3, 21, "白羊座"}, {12, 21, "射手座"}, {12, 22, "摩羯座"},
-        {1, 19, "摩羯座"}, {1, 20, "水瓶座"}, {8, 23, "处女座"}, {10, 22, "天秤座"}};
+    const struct
+    {
+        int m, d;
+        const char *sign;
+    } signs[] = {{3, 20, "双鱼座"}, {3, 21, "白羊座"}, {12, 21, "射手座"}, {12, 22, "摩羯座"},
+                 {1, 19, "摩羯座"}, {1, 20, "水瓶座"}, {8, 23, "处女座"},  {10, 22, "天秤座"}};
     for (const auto &s : signs) {
         conv.SetDate(D(2023, s.m, s.d));
         EXPECT_EQ(conv.Constellation(), s.sign) << s.m << "-" << s.d;

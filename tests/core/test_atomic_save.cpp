@@ -64,18 +64,21 @@ QByteArray readAll(const QString &path)
 }
 
 // What each child does: load once, then for ever prepare a version in memory and save it.
-struct SaveLoop {
+struct SaveLoop
+{
     std::function<void()> load;
     std::function<void(int version)> prepare;
     std::function<bool()> save;
 };
 
-struct KillResult {
+struct KillResult
+{
     int sawA = 0, sawB = 0, changes = 0, insideSave = 0, afterSave = 0;
 };
 
 // One report of the child: a save starts, or it is done and took `us` microseconds.
-struct Report {
+struct Report
+{
     char kind = 0;
     qint64 us = 0;
 };
@@ -88,13 +91,11 @@ void tell(int fd, const Report &r)
 }
 
 // False at the end of the pipe (the child is gone).
-bool hear(int fd, Report &r)
-{
-    return ::read(fd, &r, sizeof r) == ssize_t(sizeof r);
-}
+bool hear(int fd, Report &r) { return ::read(fd, &r, sizeof r) == ssize_t(sizeof r); }
 
 // Ends the child if an assertion leaves the loop before the kill.
-struct ChildGuard {
+struct ChildGuard
+{
     pid_t pid = -1;
     ~ChildGuard()
     {
@@ -105,8 +106,8 @@ struct ChildGuard {
     }
 };
 
-void killRepeatedly(const QString &file, const QByteArray &versionA, const QByteArray &versionB,
-                    const SaveLoop &loop, KillResult &result)
+void killRepeatedly(const QString &file, const QByteArray &versionA, const QByteArray &versionB, const SaveLoop &loop,
+                    KillResult &result)
 {
     using Clock = std::chrono::steady_clock;
     std::mt19937 rng(20240601);
@@ -133,7 +134,8 @@ void killRepeatedly(const QString &file, const QByteArray &versionA, const QByte
                 const auto t0 = Clock::now();
                 if (!loop.save())
                     _exit(5);
-                tell(pipeFd[1], {kDone, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count()});
+                tell(pipeFd[1],
+                     {kDone, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count()});
             }
         }
         ::close(pipeFd[1]);
@@ -191,7 +193,8 @@ TEST(AtomicSave, KillDuringSaveLeavesOldOrNewFile)
     const QString config = tmp.path() + "/Config.ini", desk = tmp.path() + "/Data/Desk.dat";
 
     // Some hand-written content around the generated sections, as in a real file.
-    const QByteArray base = ToGbk(QString::fromUtf8("; 大文件\r\n[General]\r\nVer=1.41 正式版\r\nUnknown=保留\r\n\r\n"));
+    const QByteArray base =
+        ToGbk(QString::fromUtf8("; 大文件\r\n[General]\r\nVer=1.41 正式版\r\nUnknown=保留\r\n\r\n"));
     const QByteArray versionA = version(base, 0), versionB = version(versionA, 1);
     ASSERT_EQ(version(versionB, 0), versionA);
     ASSERT_GT(versionA.size(), 1'000'000);
@@ -226,8 +229,8 @@ TEST(AtomicSave, KillDuringSaveLeavesOldOrNewFile)
         return;
     // Every child had a save done before its kill, so each kill checked a file it wrote.
     EXPECT_EQ(r.afterSave, kKills);
-    std::cout << "[          ] kills inside a save " << r.insideSave << " of " << kKills << "; left version A " << r.sawA
-              << ", B " << r.sawB << " times; " << r.changes << " changes seen" << std::endl;
+    std::cout << "[          ] kills inside a save " << r.insideSave << " of " << kKills << "; left version A "
+              << r.sawA << ", B " << r.sawB << " times; " << r.changes << " changes seen" << std::endl;
     expectNoStrayFiles(tmp.path());
 }
 

@@ -44,16 +44,10 @@ TEST(CfgKeysTable, DefaultsAreOfTheirType)
         int i;
         quint32 c;
         switch (k->Type) {
-        case TCfgType::Bool:
-            EXPECT_TRUE(TryStrToBool(def, b)) << nameOf(*k);
-            break;
+        case TCfgType::Bool: EXPECT_TRUE(TryStrToBool(def, b)) << nameOf(*k); break;
         case TCfgType::Integer:
-        case TCfgType::IntegerText:
-            EXPECT_TRUE(TryStrToInt(def, i)) << nameOf(*k);
-            break;
-        case TCfgType::Colour:
-            EXPECT_TRUE(TryStringToColor(def, c)) << nameOf(*k);
-            break;
+        case TCfgType::IntegerText: EXPECT_TRUE(TryStrToInt(def, i)) << nameOf(*k); break;
+        case TCfgType::Colour: EXPECT_TRUE(TryStringToColor(def, c)) << nameOf(*k); break;
         case TCfgType::Font: {
             // Decoded over a font that differs in every field, then encoded: all four fields were read.
             TFontSpec f{"x", 99, true, true, true, true, clNone};
@@ -61,15 +55,15 @@ TEST(CfgKeysTable, DefaultsAreOfTheirType)
             EXPECT_EQ(FontToStr(f), def) << nameOf(*k);
             break;
         }
-        case TCfgType::String:
-            break;
+        case TCfgType::String: break;
         }
     }
 }
 
 TEST(CfgKeysTable, SampleDefaults)
 {
-    struct Case {
+    struct Case
+    {
         const TCfgKey &key;
         TCfgType type;
         const char *def;
@@ -123,21 +117,12 @@ TEST_F(CfgKeysRead, EmptyFileGivesTableDefaults)
         const QString def = Cfg::DefaultText(*k);
         EXPECT_EQ(cfg.ReadString(*k), def) << nameOf(*k);
         switch (k->Type) {
-        case TCfgType::Bool:
-            EXPECT_EQ(cfg.ReadBool(*k), Cfg::DefaultBool(*k)) << nameOf(*k);
-            break;
+        case TCfgType::Bool: EXPECT_EQ(cfg.ReadBool(*k), Cfg::DefaultBool(*k)) << nameOf(*k); break;
         case TCfgType::Integer:
-        case TCfgType::IntegerText:
-            EXPECT_EQ(cfg.ReadInteger(*k), Cfg::DefaultInteger(*k)) << nameOf(*k);
-            break;
-        case TCfgType::Font:
-            EXPECT_EQ(FontToStr(cfg.ReadFont(*k)), def) << nameOf(*k);
-            break;
-        case TCfgType::Colour:
-            EXPECT_EQ(ColorToString(cfg.ReadColor(*k)), def) << nameOf(*k);
-            break;
-        case TCfgType::String:
-            break;
+        case TCfgType::IntegerText: EXPECT_EQ(cfg.ReadInteger(*k), Cfg::DefaultInteger(*k)) << nameOf(*k); break;
+        case TCfgType::Font: EXPECT_EQ(FontToStr(cfg.ReadFont(*k)), def) << nameOf(*k); break;
+        case TCfgType::Colour: EXPECT_EQ(ColorToString(cfg.ReadColor(*k)), def) << nameOf(*k); break;
+        case TCfgType::String: break;
         }
     }
     EXPECT_TRUE(cfg.ReadBool(Cfg::TrayMenuCaption, U("任务")));

@@ -70,13 +70,14 @@ TEST_F(CfgMgrTest, MissingFilesGiveEmptyCachesAndDefaults)
 TEST_F(CfgMgrTest, ReadBoolValueForms)
 {
     TCfgMgr cfg(config, desk);
-    struct Case {
+    struct Case
+    {
         const char *stored;
         bool def, expected;
     } cases[] = {
-        {"True", false, true}, {"true", false, true}, {"1", false, true}, {"-1", false, true},
-        {"2", false, true}, {"0", true, false}, {"False", true, false}, {"FALSE", true, false},
-        {"yes", true, true}, {"yes", false, false}, {"", true, true}, {"", false, false},
+        {"True", false, true}, {"true", false, true}, {"1", false, true},     {"-1", false, true},
+        {"2", false, true},    {"0", true, false},    {"False", true, false}, {"FALSE", true, false},
+        {"yes", true, true},   {"yes", false, false}, {"", true, true},       {"", false, false},
         {"$1", false, true},
     };
     for (const Case &c : cases) {
@@ -94,7 +95,8 @@ TEST_F(CfgMgrTest, ReadBoolValueForms)
 TEST_F(CfgMgrTest, ReadIntegerValueForms)
 {
     TCfgMgr cfg(config, desk);
-    struct Case {
+    struct Case
+    {
         const char *stored;
         int expected;
     } cases[] = {{"42", 42}, {"-3", -3}, {"$1F", 31}, {"$00E2E4E4", 0x00E2E4E4}, {"1.5", 7}, {"abc", 7}, {"", 7}};
@@ -218,7 +220,8 @@ TEST_F(CfgMgrTest, KeyWrittenByOthersAfterStartIsNotCachedAndSurvivesSave)
     cfg.WriteInteger("General", "Left", 5);
     ASSERT_TRUE(cfg.SaveConfig());
     // The older cached Brendix values did not go back over the plug-in's.
-    EXPECT_EQ(readAll(config), QByteArray("[General]\r\nLeft=5\r\n[Brendix]\r\nReport=Ctrl+Shift+R;0\r\nLock=Win+L;-1\r\n"));
+    EXPECT_EQ(readAll(config),
+              QByteArray("[General]\r\nLeft=5\r\n[Brendix]\r\nReport=Ctrl+Shift+R;0\r\nLock=Win+L;-1\r\n"));
     cfg.LoadConfig();
     EXPECT_EQ(cfg.ReadString("Brendix", "Lock"), "Win+L;-1");
 }
@@ -269,7 +272,8 @@ TEST_F(CfgMgrTest, CorruptConfigIsKeptAside)
 
     const QStringList aside = QDir(tmp.path()).entryList({"Config.ini.bad-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_TRUE(QRegularExpression("^Config\\.ini\\.bad-\\d{8}-\\d{6}$").match(aside[0]).hasMatch()) << aside[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^Config\\.ini\\.bad-\\d{8}-\\d{6}$").match(aside[0]).hasMatch())
+        << aside[0].toStdString();
     EXPECT_EQ(readAll(tmp.path() + "/" + aside[0]), corrupt);
 
     ASSERT_EQ(badMessages.size(), 1);
@@ -334,7 +338,9 @@ TEST_F(CfgMgrTest, DeskOperations)
     cfg.WriteDeskInteger("{A}", "Left", 20);
     cfg.WriteDeskBool("{C}", "Lock", true);
     ASSERT_TRUE(cfg.SaveDesk());
-    EXPECT_EQ(readAll(desk), G("[{A}]\r\nType=1\r\nLeft=20\r\n\r\n[{B}]\r\nType=2\r\nText=便笺\r\n\r\n[{C}]\r\nType=3\r\nLock=-1\r\n"));
+    EXPECT_EQ(
+        readAll(desk),
+        G("[{A}]\r\nType=1\r\nLeft=20\r\n\r\n[{B}]\r\nType=2\r\nText=便笺\r\n\r\n[{C}]\r\nType=3\r\nLock=-1\r\n"));
 
     // Erasing a section drops unsaved desk changes and rebuilds the cache from the file.
     cfg.WriteDeskInteger("{A}", "Left", 99);

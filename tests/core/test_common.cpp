@@ -18,16 +18,32 @@ static QString U(const char *utf8) { return QString::fromUtf8(utf8); }
 
 TEST(Common, TryStrToInt)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         bool ok;
         int value;
     } cases[] = {
-        {"0", true, 0}, {"42", true, 42}, {"-7", true, -7}, {"+7", true, 7}, {"  15", true, 15},
-        {"$10", true, 16}, {"$ff", true, 255}, {"0x1F", true, 31}, {"$FFFFFFFF", true, -1},
-        {"$00E2E4E4", true, 0x00E2E4E4}, {"2147483647", true, 2147483647},
-        {"-2147483648", true, INT_MIN}, {"2147483648", false, 0}, {"", false, 0}, {"$", false, 0},
-        {"12a", false, 0}, {"1.5", false, 0}, {"15 ", false, 0}, {"abc", false, 0}, {"-", false, 0},
+        {"0", true, 0},
+        {"42", true, 42},
+        {"-7", true, -7},
+        {"+7", true, 7},
+        {"  15", true, 15},
+        {"$10", true, 16},
+        {"$ff", true, 255},
+        {"0x1F", true, 31},
+        {"$FFFFFFFF", true, -1},
+        {"$00E2E4E4", true, 0x00E2E4E4},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0},
+        {"", false, 0},
+        {"$", false, 0},
+        {"12a", false, 0},
+        {"1.5", false, 0},
+        {"15 ", false, 0},
+        {"abc", false, 0},
+        {"-", false, 0},
     };
     for (const Case &c : cases) {
         int v = 12345;
@@ -38,14 +54,15 @@ TEST(Common, TryStrToInt)
 
 TEST(Common, TryStrToBool)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         bool ok, value;
     } cases[] = {
-        {"True", true, true}, {"true", true, true}, {"TRUE", true, true}, {"1", true, true},
-        {"-1", true, true}, {"2", true, true}, {"0", true, false}, {"False", true, false},
-        {"false", true, false}, {"0.0", true, false}, {"0.5", true, true}, {"$0", true, false},
-        {"yes", false, false}, {"", false, false}, {"on", false, false},
+        {"True", true, true},   {"true", true, true}, {"TRUE", true, true}, {"1", true, true},
+        {"-1", true, true},     {"2", true, true},    {"0", true, false},   {"False", true, false},
+        {"false", true, false}, {"0.0", true, false}, {"0.5", true, true},  {"$0", true, false},
+        {"yes", false, false},  {"", false, false},   {"on", false, false},
     };
     for (const Case &c : cases) {
         bool b = false;
@@ -112,12 +129,13 @@ TEST(Common, StrToDateTimeFixed)
 
 TEST(Common, ChineseNumber)
 {
-    struct Case {
+    struct Case
+    {
         int n;
         const char *text;
     } cases[] = {
-        {0, "零"}, {1, "一"}, {9, "九"}, {10, "十"}, {11, "十一"}, {15, "十五"}, {19, "十九"},
-        {20, "二十"}, {23, "二十三"}, {40, "四十"}, {99, "九十九"}, {-1, ""}, {100, ""},
+        {0, "零"},    {1, "一"},      {9, "九"},    {10, "十"},     {11, "十一"}, {15, "十五"}, {19, "十九"},
+        {20, "二十"}, {23, "二十三"}, {40, "四十"}, {99, "九十九"}, {-1, ""},     {100, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ChineseNumber(c.n), U(c.text)) << c.n;
@@ -125,12 +143,20 @@ TEST(Common, ChineseNumber)
 
 TEST(Common, DurationText)
 {
-    struct Case {
+    struct Case
+    {
         qint64 s;
         const char *text;
     } cases[] = {
-        {0, ""}, {-5, ""}, {59, "59秒"}, {60, "1分"}, {3600, "1小时"}, {86400, "1天"},
-        {90061, "1天1小时1分1秒"}, {86401, "1天1秒"}, {3 * 86400 + 5 * 60, "3天5分"},
+        {0, ""},
+        {-5, ""},
+        {59, "59秒"},
+        {60, "1分"},
+        {3600, "1小时"},
+        {86400, "1天"},
+        {90061, "1天1小时1分1秒"},
+        {86401, "1天1秒"},
+        {3 * 86400 + 5 * 60, "3天5分"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DurationText(c.s), U(c.text)) << c.s;
@@ -149,7 +175,8 @@ TEST(Common, UptimeAndBootTime)
 
 TEST(Common, SplitAt)
 {
-    struct Case {
+    struct Case
+    {
         const char *sep, *text, *left, *right;
     } cases[] = {
         {"_", "General_1Run", "General", "1Run"},
@@ -177,7 +204,8 @@ TEST(Common, SplitAt)
 
 TEST(Common, SplitText)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         QStringList pieces;
     } cases[] = {
@@ -201,7 +229,8 @@ TEST(Common, SplitText)
 
 TEST(Common, TextBetween)
 {
-    struct Case {
+    struct Case
+    {
         const char *src, *before, *after, *result;
     } cases[] = {
         {"<b> 北京 </b>", "<b>", "</b>", "北京"},
@@ -457,7 +486,8 @@ TEST(Common, ZoneOffsetFromName)
 
 TEST(Common, TimeInZone)
 {
-    struct Case {
+    struct Case
+    {
         int localOffset;
         const char *zone;
         int expectedShiftMinutes; // zone wall clock minus local wall clock
@@ -495,8 +525,9 @@ TEST(Common, TimeInZoneWithLocalZoneAtUtcPlus8)
     const QDateTime expected = QDateTime(now.date(), now.time(), Qt::UTC).addSecs(-(2 * 3600 + 30 * 60));
     EXPECT_EQ(QDateTime(t.date(), t.time(), Qt::UTC), expected);
     // The default "now" is the current local time.
-    const qint64 drift = QDateTime(TimeInZone(U("(GMT+05:30) 孟买")).date(), TimeInZone(U("(GMT+05:30) 孟买")).time(), Qt::UTC)
-                             .secsTo(expected);
+    const qint64 drift =
+        QDateTime(TimeInZone(U("(GMT+05:30) 孟买")).date(), TimeInZone(U("(GMT+05:30) 孟买")).time(), Qt::UTC)
+            .secsTo(expected);
     EXPECT_LE(qAbs(drift), 5);
     if (hadTz)
         qputenv("TZ", oldTz);

@@ -57,9 +57,9 @@ TEST(IniFile, UnchangedContentIsByteIdentical)
 {
     const QByteArray samples[] = {
         G("[A]\r\nk=v\r\n"),
-        G("[A]\nk=v"),                             // LF, no final line end
+        G("[A]\nk=v"), // LF, no final line end
         G("\r\n\r\n; only comments\r\n"),
-        G("[A]\r\nk=v\n[B]\r\nmixed=ends\r\n"),     // mixed line ends stay as they are
+        G("[A]\r\nk=v\n[B]\r\nmixed=ends\r\n"), // mixed line ends stay as they are
         G("  [A]  \r\n\tk\t=\tv\t\r\n"),
         QByteArray(),
     };
@@ -128,7 +128,8 @@ TEST(IniFile, LineBreaksInValuesCannotInjectLines)
 
 TEST(IniFile, EraseSectionAndDeleteKey)
 {
-    TIniFile ini = parse(G("; head\r\n[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n; b comment\r\n[a]\r\nagain=1\r\n[C]\r\nc=3\r\n"));
+    TIniFile ini =
+        parse(G("; head\r\n[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n; b comment\r\n[a]\r\nagain=1\r\n[C]\r\nc=3\r\n"));
     EXPECT_TRUE(ini.EraseSection("a"));
     EXPECT_EQ(ini.ToBytes(), G("; head\r\n[B]\r\nb=2\r\n; b comment\r\n[C]\r\nc=3\r\n"));
     EXPECT_FALSE(ini.EraseSection("A"));

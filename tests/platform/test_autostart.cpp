@@ -11,7 +11,8 @@ namespace {
 
 TEST(AutoStartTest, ExecValueQuotesAndEscapes)
 {
-    struct Case {
+    struct Case
+    {
         const char *target, *arguments, *exec;
     } const cases[] = {
         {"/usr/bin/horalune", "Boot", R"("/usr/bin/horalune" Boot)"},
@@ -51,7 +52,8 @@ protected:
 
 TEST_F(AutoStartFileTest, CreatesAndRemovesEntry)
 {
-    ASSERT_TRUE(ShortcutInSpecialFolder("/opt/Hora Lune/Horalune", "Horalune", "Boot", true, TSpecialFolder::Autostart));
+    ASSERT_TRUE(
+        ShortcutInSpecialFolder("/opt/Hora Lune/Horalune", "Horalune", "Boot", true, TSpecialFolder::Autostart));
     EXPECT_EQ(Lines(), QStringList({"[Desktop Entry]", "Type=Application", "Name=Horalune",
                                     R"(Exec="/opt/Hora Lune/Horalune" Boot)", "Path=/opt/Hora Lune",
                                     "X-GNOME-Autostart-enabled=true"}));

@@ -154,8 +154,8 @@ private slots:
         const bool ok = DesktopWallpaper().SetWallpaper(bmp, 1, 0, 0);
         auto get = [](const char *key) {
             QProcess p;
-            p.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
-                                                  QString::fromLatin1(key)});
+            p.start(QStringLiteral("gsettings"),
+                    {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"), QString::fromLatin1(key)});
             p.waitForFinished();
             return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         };
@@ -181,7 +181,8 @@ private slots:
         QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.xfce.Xfconf")));
         auto query = [](QStringList args) {
             QProcess p;
-            p.start(QStringLiteral("xfconf-query"), QStringList{QStringLiteral("-c"), QStringLiteral("xfce4-desktop")} + args);
+            p.start(QStringLiteral("xfconf-query"),
+                    QStringList{QStringLiteral("-c"), QStringLiteral("xfce4-desktop")} + args);
             p.waitForFinished();
             return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         };
@@ -216,15 +217,16 @@ private slots:
         if (!QDBusConnection::sessionBus().isConnected())
             QSKIP("needs a session bus");
         QProcess mock;
-        mock.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                                        QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
-                                                        QStringLiteral("org.kde.PlasmaShell")});
-        QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.kde.plasmashell")));
+        mock.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("org.kde.plasmashell"),
+                    QStringLiteral("/PlasmaShell"), QStringLiteral("org.kde.PlasmaShell")});
+        QTRY_VERIFY(
+            QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.kde.plasmashell")));
         QDBusInterface control(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
                                QStringLiteral("org.freedesktop.DBus.Mock"));
         QDBusReply<void> added = control.call(QStringLiteral("AddMethod"), QStringLiteral("org.kde.PlasmaShell"),
-                                              QStringLiteral("evaluateScript"), QStringLiteral("s"), QStringLiteral("s"),
-                                              QStringLiteral("ret = ''"));
+                                              QStringLiteral("evaluateScript"), QStringLiteral("s"),
+                                              QStringLiteral("s"), QStringLiteral("ret = ''"));
         QVERIFY2(added.isValid(), qPrintable(added.error().message()));
 
         const QString bmp = m_dir.filePath(QStringLiteral("it's \"q\" \\ '); x('.bmp"));

@@ -108,7 +108,9 @@ TEST_F(ProcessTest, KillByNameMatchesFileNameOrPathInAnyCase)
 TEST_F(ProcessTest, KillByNameEscalatesWhenTermIsIgnored)
 {
     // An ignored signal stays ignored across exec.
-    struct sigaction ignore{}, old{};
+    struct sigaction ignore
+    {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGTERM, &ignore, &old);
     const pid_t pid = Spawn({"300"});
@@ -165,8 +167,8 @@ TEST_F(ProcessTest, OtherUsersProcessesAreNeverSignalled)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root to start a process as another user";
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
     const QByteArray path = QFile::encodeName(exe);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);

@@ -14,7 +14,9 @@ namespace {
 
 int ModeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
@@ -63,7 +65,8 @@ TEST_F(RegistryTest, ReadWritesTheDefaultWhenMissing)
 
 TEST_F(RegistryTest, WrittenValuesReadBack)
 {
-    const struct {
+    const struct
+    {
         QString key, name, value;
     } cases[] = {
         {"Access", "PExit", "-1"},

@@ -42,8 +42,8 @@ TEST(SystemTest, SpecialFoldersFollowXdgSettings)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
     EXPECT_EQ(SpecialFolderPath(TSpecialFolder::Autostart), dir.path() + "/autostart");
     qputenv("XDG_CONFIG_HOME", old);
-    for (TSpecialFolder id : {TSpecialFolder::Desktop, TSpecialFolder::Documents, TSpecialFolder::Pictures,
-                              TSpecialFolder::Temp}) {
+    for (TSpecialFolder id :
+         {TSpecialFolder::Desktop, TSpecialFolder::Documents, TSpecialFolder::Pictures, TSpecialFolder::Temp}) {
         const QString path = SpecialFolderPath(id);
         EXPECT_TRUE(path.startsWith('/') && !path.endsWith('/')) << path.toStdString();
     }

@@ -28,8 +28,8 @@ TEST(TaskSystem, ClockIsSetThroughTimedatedAsAnAbsoluteInstant)
     EnsureCoreApp();
     const QDateTime at(QDate(2024, 1, 1), QTime(8, 0, 0, 500), QTimeZone(8 * 3600));
     ASSERT_TRUE(SetSystemClock(at));
-    const auto calls = MockCalls(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
-                             QStringLiteral("SetTime"));
+    const auto calls = MockCalls(QStringLiteral("org.freedesktop.timedate1"),
+                                 QStringLiteral("/org/freedesktop/timedate1"), QStringLiteral("SetTime"));
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.last(), (QVariantList{qlonglong(1704067200500000LL), false, false}));
 }
@@ -43,7 +43,7 @@ TEST(TaskSystem, LockGoesToOurSession)
     EXPECT_TRUE(LockWorkStation());
     qunsetenv("XDG_SESSION_ID");
     const auto calls = MockCalls(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                             QStringLiteral("LockSession"));
+                                 QStringLiteral("LockSession"));
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.last(), QVariantList{QStringLiteral("c7")});
 }
@@ -63,8 +63,8 @@ TEST(TaskSystem, ProgramGetsItsArgumentsWithoutAShell)
     const QString out = dir.path() + QStringLiteral("/args.txt");
     // The arguments reach the program as written; nothing in them is run.
     ASSERT_TRUE(StartProgram(QStringLiteral("/usr/bin/touch"),
-                             QStringLiteral("\"%1\" \"%2;touch %3\"").arg(out, dir.path() + QStringLiteral("/x"),
-                                                                       dir.path() + QStringLiteral("/pwned")),
+                             QStringLiteral("\"%1\" \"%2;touch %3\"")
+                                 .arg(out, dir.path() + QStringLiteral("/x"), dir.path() + QStringLiteral("/pwned")),
                              dir.path()));
     for (int i = 0; i < 50 && !QFile::exists(out); ++i)
         QThread::msleep(100);

@@ -6,10 +6,7 @@
 #include <QProcess>
 #include <QtTest>
 
-inline bool OnRigDisplay()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
+inline bool OnRigDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // Saves the whole X screen with `import` when HORALUNE_SHOT_DIR names a folder.
 inline void ShotForReview(const QString &name)
@@ -18,16 +15,16 @@ inline void ShotForReview(const QString &name)
     if (dir.isEmpty() || !OnRigDisplay())
         return;
     QTest::qWait(300);
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                 dir + u'/' + name + QStringLiteral(".png")});
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), dir + u'/' + name + QStringLiteral(".png")});
 }
 
-#define HORALUNE_RIG_TEST_MAIN(TestObject)                                                                            \
-    int main(int argc, char *argv[])                                                                                  \
-    {                                                                                                                 \
-        if (qEnvironmentVariableIsSet("HORALUNE_RIG") && !qEnvironmentVariableIsEmpty("DISPLAY"))                    \
-            qputenv("QT_QPA_PLATFORM", "xcb");                                                                        \
-        QApplication app(argc, argv);                                                                                 \
-        TestObject tc;                                                                                                \
-        return QTest::qExec(&tc, argc, argv);                                                                         \
+#define HORALUNE_RIG_TEST_MAIN(TestObject)                                                                             \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        if (qEnvironmentVariableIsSet("HORALUNE_RIG") && !qEnvironmentVariableIsEmpty("DISPLAY"))                      \
+            qputenv("QT_QPA_PLATFORM", "xcb");                                                                         \
+        QApplication app(argc, argv);                                                                                  \
+        TestObject tc;                                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

@@ -23,7 +23,10 @@ inline void EnsureCoreApp()
     static QCoreApplication app(argc, argv);
 }
 
-inline bool HaveRigBus() { return qEnvironmentVariableIsSet("HORALUNE_RIG") && qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS"); }
+inline bool HaveRigBus()
+{
+    return qEnvironmentVariableIsSet("HORALUNE_RIG") && qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS");
+}
 
 // The argument lists of every call of `method` that a python-dbusmock object received.
 inline QList<QVariantList> MockCalls(const QString &service, const QString &path, const QString &method)
@@ -82,7 +85,6 @@ struct EnvAt
             qunsetenv(name.constData());
     }
 };
-
 
 inline const QString Login1 = QStringLiteral("org.freedesktop.login1");
 inline const QString Login1Path = QStringLiteral("/org/freedesktop/login1");

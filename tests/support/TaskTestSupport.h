@@ -21,7 +21,8 @@ inline QString U(const char *utf8) { return QString::fromUtf8(utf8); }
 inline QDateTime At(const char *text)
 {
     const QString t = QString::fromLatin1(text);
-    return QDateTime::fromString(t, t.size() > 16 ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm"));
+    return QDateTime::fromString(t, t.size() > 16 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                  : QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 struct FakeClock : ITaskClock
@@ -68,7 +69,13 @@ struct FakeReceivers : ITaskActionExecutor, ITaskConfirmWindow, ITaskReminderWin
     QStringList errors;
     void ExecuteAction(const QString &code, std::unique_ptr<TTaskItem> copy) override
     {
-        got.append({QStringLiteral("action"), copy->Name, code, false, false, {}, copy->P(TP::MailPassword),
+        got.append({QStringLiteral("action"),
+                    copy->Name,
+                    code,
+                    false,
+                    false,
+                    {},
+                    copy->P(TP::MailPassword),
                     copy->P(TP::DialPassword)});
     }
     void ShowConfirm(std::unique_ptr<TTaskItem> copy) override
@@ -77,7 +84,8 @@ struct FakeReceivers : ITaskActionExecutor, ITaskConfirmWindow, ITaskReminderWin
     }
     void ShowReminder(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue) override
     {
-        got.append({QStringLiteral("reminder"), copy->Name, copy->P(TP::ActionCode), overdue, transparent, dueText, {}, {}});
+        got.append(
+            {QStringLiteral("reminder"), copy->Name, copy->P(TP::ActionCode), overdue, transparent, dueText, {}, {}});
     }
     void ShowError(const QString &text) override { errors.append(text); }
 };

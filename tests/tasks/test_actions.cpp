@@ -46,18 +46,34 @@ struct RecordingHost : ITaskActionHost
     {
         calls << QStringLiteral("rest %1 %2 %3").arg(s.Seconds).arg(s.Transparency).arg(s.BlockInput);
     }
-    bool SaveScreenshotJpeg(const QString &f, int q) override { return calls << QStringLiteral("shot %1 %2").arg(f).arg(q), true; }
+    bool SaveScreenshotJpeg(const QString &f, int q) override
+    {
+        return calls << QStringLiteral("shot %1 %2").arg(f).arg(q), true;
+    }
     bool JpegToBmp(const QString &s, const QString &t) override
     {
         calls << QStringLiteral("jpeg ") + QFileInfo(s).fileName();
         return QFile::copy(s, t) || (QFile::remove(t) && QFile::copy(s, t));
     }
-    bool SetWallpaper(const QString &f, int style) override { return calls << QStringLiteral("wallpaper %1 %2").arg(QFileInfo(f).fileName()).arg(style), true; }
-    int DialUp(const QString &e, const QString &u, const QString &p) override { return calls << QStringLiteral("dial %1|%2|%3").arg(e, u, p), 0; }
+    bool SetWallpaper(const QString &f, int style) override
+    {
+        return calls << QStringLiteral("wallpaper %1 %2").arg(QFileInfo(f).fileName()).arg(style), true;
+    }
+    int DialUp(const QString &e, const QString &u, const QString &p) override
+    {
+        return calls << QStringLiteral("dial %1|%2|%3").arg(e, u, p), 0;
+    }
     int HangUpAll() override { return calls << QStringLiteral("hangup"), hangUpResult; }
-    bool SetSystemClock(const QDateTime &at) override { clockSets << at; return true; }
+    bool SetSystemClock(const QDateTime &at) override
+    {
+        clockSets << at;
+        return true;
+    }
     void ShowError(const QString &text) override { calls << QStringLiteral("error ") + text; }
-    void ShowMessage(const QString &text, const QString &title) override { calls << QStringLiteral("box %1|%2").arg(title, text); }
+    void ShowMessage(const QString &text, const QString &title) override
+    {
+        calls << QStringLiteral("box %1|%2").arg(title, text);
+    }
 };
 
 class Actions : public ::testing::Test
@@ -123,7 +139,8 @@ protected:
 
 TEST_F(Actions, LogLineThenHostCallPerAction)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         std::initializer_list<std::pair<int, QString>> params;
         const char *log;
@@ -132,16 +149,45 @@ TEST_F(Actions, LogLineThenHostCallPerAction)
     const Case cases[] = {
         {6, {{TP::ActionName, U("锁定计算机")}}, " 执行任务：锁定计算机", "lock"},
         {7, {}, " 执行任务：关闭显示器", "monitor-off"},
-        {9, {{TP::ProcessName, QStringLiteral("Editor.EXE")}}, " 执行任务：结束进程 Editor.EXE", "kill-name Editor.EXE"},
-        {9, {{TP::ProcessName, QStringLiteral("Editor")}, {TP::EndByPID, QStringLiteral("-1")}}, " 执行任务：结束进程 Editor", "kill-name Editor"},
-        {9, {{TP::ProcessName, QStringLiteral("4321")}, {TP::EndByPID, QStringLiteral("1")}}, " 执行任务：结束进程 4321", "kill-pid 4321"},
-        {9, {{TP::ProcessName, QStringLiteral("abc")}, {TP::EndByPID, QStringLiteral("1")}}, " 执行任务：结束进程 abc", "kill-pid 0"},
-        {9, {{TP::ProcessName, QStringLiteral("x")}, {TP::EndByPID, QStringLiteral("2")}}, " 执行任务：结束进程 x", nullptr},
-        {10, {{TP::WebAddress, QStringLiteral("https://example.test/a?b=1&c")}}, " 执行任务：打开网址 https://example.test/a?b=1&c", "open https://example.test/a?b=1&c"},
+        {9,
+         {{TP::ProcessName, QStringLiteral("Editor.EXE")}},
+         " 执行任务：结束进程 Editor.EXE",
+         "kill-name Editor.EXE"},
+        {9,
+         {{TP::ProcessName, QStringLiteral("Editor")}, {TP::EndByPID, QStringLiteral("-1")}},
+         " 执行任务：结束进程 Editor",
+         "kill-name Editor"},
+        {9,
+         {{TP::ProcessName, QStringLiteral("4321")}, {TP::EndByPID, QStringLiteral("1")}},
+         " 执行任务：结束进程 4321",
+         "kill-pid 4321"},
+        {9,
+         {{TP::ProcessName, QStringLiteral("abc")}, {TP::EndByPID, QStringLiteral("1")}},
+         " 执行任务：结束进程 abc",
+         "kill-pid 0"},
+        {9,
+         {{TP::ProcessName, QStringLiteral("x")}, {TP::EndByPID, QStringLiteral("2")}},
+         " 执行任务：结束进程 x",
+         nullptr},
+        {10,
+         {{TP::WebAddress, QStringLiteral("https://example.test/a?b=1&c")}},
+         " 执行任务：打开网址 https://example.test/a?b=1&c",
+         "open https://example.test/a?b=1&c"},
         {11, {}, " 执行定时任务：打开屏幕保护", "screensaver"},
         {12, {}, " 执行任务：报时", "chime"},
-        {13, {{TP::ActionName, U("挡屏休息")}, {TP::RestSeconds, QStringLiteral("x")}, {TP::RestAlpha, QStringLiteral("60")}, {TP::BlockInput, QStringLiteral("-1")}}, " 执行任务：挡屏休息", "rest 10 60 1"},
-        {32, {{TP::DialEntry, QStringLiteral("isp")}, {TP::DialUser, QStringLiteral("u")}, {TP::DialPassword, QStringLiteral("p")}}, "执行拨号上网任务 isp", "dial isp|u|p"},
+        {13,
+         {{TP::ActionName, U("挡屏休息")},
+          {TP::RestSeconds, QStringLiteral("x")},
+          {TP::RestAlpha, QStringLiteral("60")},
+          {TP::BlockInput, QStringLiteral("-1")}},
+         " 执行任务：挡屏休息",
+         "rest 10 60 1"},
+        {32,
+         {{TP::DialEntry, QStringLiteral("isp")},
+          {TP::DialUser, QStringLiteral("u")},
+          {TP::DialPassword, QStringLiteral("p")}},
+         "执行拨号上网任务 isp",
+         "dial isp|u|p"},
     };
     for (const Case &c : cases) {
         host.calls.clear();
@@ -173,7 +219,8 @@ TEST_F(Actions, RunProgramSkipsWhenRunningAndOtherwiseStartsThenMinimises)
     EXPECT_TRUE(Log().isEmpty());
     EXPECT_TRUE(host.calls.isEmpty());
 
-    Run(8, {{TP::ProgramPath, QStringLiteral("/opt/tools/editor")}, {TP::SkipIfRunning, QStringLiteral("0")},
+    Run(8, {{TP::ProgramPath, QStringLiteral("/opt/tools/editor")},
+            {TP::SkipIfRunning, QStringLiteral("0")},
             {TP::ProgramParams, QStringLiteral("--new \"a b\"")}});
     EXPECT_EQ(Log(), QStringList{U(" 执行任务：执行程序 /opt/tools/editor")});
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("start /opt/tools/editor|--new \"a b\"|/opt/tools"),
@@ -184,7 +231,8 @@ TEST_F(Actions, FileAndFolderActions)
 {
     Touch(QStringLiteral("src.txt"), "new");
     Touch(QStringLiteral("dst.txt"), "old");
-    Run(26, {{TP::CopyFileSource, File(QStringLiteral("src.txt"))}, {TP::CopyFileTarget, File(QStringLiteral("dst.txt"))}});
+    Run(26,
+        {{TP::CopyFileSource, File(QStringLiteral("src.txt"))}, {TP::CopyFileTarget, File(QStringLiteral("dst.txt"))}});
     EXPECT_EQ(Read(QStringLiteral("dst.txt")), "new");
 
     Touch(QStringLiteral("a/same.txt"), "from source");
@@ -202,16 +250,19 @@ TEST_F(Actions, FileAndFolderActions)
     EXPECT_TRUE(QDir(File(QStringLiteral("b"))).isEmpty());
 
     const QString src = File(QStringLiteral("src.txt")), dst = File(QStringLiteral("dst.txt"));
-    EXPECT_EQ(Log(), (QStringList{U(" 执行任务：复制文件 ") + src + U(" 到 ") + dst,
-                                  U(" 执行任务：复制目录 ") + File(QStringLiteral("a")) + U(" 到 ") + File(QStringLiteral("b/c")),
-                                  U(" 执行任务：删除文件 ") + src, U(" 执行任务：删除目录 ") + File(QStringLiteral("b"))}));
+    EXPECT_EQ(
+        Log(),
+        (QStringList{U(" 执行任务：复制文件 ") + src + U(" 到 ") + dst,
+                     U(" 执行任务：复制目录 ") + File(QStringLiteral("a")) + U(" 到 ") + File(QStringLiteral("b/c")),
+                     U(" 执行任务：删除文件 ") + src, U(" 执行任务：删除目录 ") + File(QStringLiteral("b"))}));
     EXPECT_TRUE(host.calls.isEmpty());
 }
 
 TEST_F(Actions, MissingFileIsQuietButAFolderThatCannotBeEnteredIsAnError)
 {
     Touch(QStringLiteral("dst.txt"), "old");
-    Run(26, {{TP::CopyFileSource, File(QStringLiteral("none.txt"))}, {TP::CopyFileTarget, File(QStringLiteral("dst.txt"))}});
+    Run(26, {{TP::CopyFileSource, File(QStringLiteral("none.txt"))},
+             {TP::CopyFileTarget, File(QStringLiteral("dst.txt"))}});
     EXPECT_EQ(Read(QStringLiteral("dst.txt")), "old");
     EXPECT_TRUE(host.calls.isEmpty());
 
@@ -232,7 +283,8 @@ TEST_F(Actions, TempCleaningRemovesOwnEntriesAndNeverFollowsLinks)
     QFile::link(outside.path(), File(QStringLiteral("tmp/link")));
     Run(20);
     EXPECT_TRUE(QDir(File(QStringLiteral("tmp"))).exists());
-    EXPECT_TRUE(QDir(File(QStringLiteral("tmp"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden));
+    EXPECT_TRUE(QDir(File(QStringLiteral("tmp")))
+                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden));
     EXPECT_TRUE(keep.exists());
     EXPECT_EQ(Log(), QStringList{U(" 执行任务：清除系统临时文件")});
 }
@@ -260,7 +312,8 @@ TEST_F(Actions, WallpaperFolderCyclesFromTheSecondPicture)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("p3.jpg"), QStringLiteral("p2.bmp"), QStringLiteral("p1.jpg"),
                                   QStringLiteral("p3.jpg")}));
     EXPECT_EQ(host.calls.last(), QStringLiteral("wallpaper WP.bmp 2"));
-    EXPECT_EQ(Log().mid(0, 2), (QStringList{U(" 执行任务：更换墙纸"), U("墙纸路径: ") + pics + QStringLiteral("/p3.jpg")}));
+    EXPECT_EQ(Log().mid(0, 2),
+              (QStringList{U(" 执行任务：更换墙纸"), U("墙纸路径: ") + pics + QStringLiteral("/p3.jpg")}));
 
     // A single picture that is missing changes nothing.
     host.calls.clear();
@@ -275,7 +328,9 @@ TEST_F(Actions, ScreenshotGoesToTheFolderWithTheMinuteAsName)
     EXPECT_TRUE(QDir(folder).exists());
     ASSERT_EQ(host.calls.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^shot .*/shots/new/\\d{4} \\d\\d \\d\\d-\\d\\d \\d\\d\\.jpg 80$"))
-                    .match(host.calls[0]).hasMatch()) << host.calls[0].toStdString();
+                    .match(host.calls[0])
+                    .hasMatch())
+        << host.calls[0].toStdString();
     EXPECT_EQ(Log(), QStringList{U(" 执行任务：桌面截图 到") + folder});
 }
 
@@ -326,7 +381,11 @@ namespace {
 struct ZoneAt
 {
     QByteArray saved = qgetenv("TZ");
-    explicit ZoneAt(const char *tz) { qputenv("TZ", tz); tzset(); }
+    explicit ZoneAt(const char *tz)
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
     ~ZoneAt()
     {
         if (saved.isEmpty())
@@ -456,7 +515,8 @@ TEST_F(Actions, TimeSyncWithNobodyAnsweringTimesOutAndLeavesTheClock)
     TCfgMgr cfg(File(QStringLiteral("Config.ini")), File(QStringLiteral("Desk.dat")));
     TCfgMgr *saved = CfgMgr;
     CfgMgr = &cfg;
-    cfg.WriteString(QStringLiteral("General"), QStringLiteral("TimeHost"), QStringLiteral("127.0.0.1:%1").arg(DeadPort()));
+    cfg.WriteString(QStringLiteral("General"), QStringLiteral("TimeHost"),
+                    QStringLiteral("127.0.0.1:%1").arg(DeadPort()));
     actions.SyncWaitMs = 400;
     Run(31);
     CfgMgr = saved;

@@ -93,8 +93,7 @@ TEST_F(ChimeTest, ChimeNowSpeaksMinutes)
 {
     now = QDateTime(QDate(2024, 5, 1), QTime(10, 17, 40));
     chime.ChimeNow(false);
-    EXPECT_EQ(sounds.played.join(", "),
-              "普通话/T10.wav, 普通话/TH.wav, 普通话/T10.wav, 普通话/T07.wav, 普通话/TM.wav");
+    EXPECT_EQ(sounds.played.join(", "), "普通话/T10.wav, 普通话/TH.wav, 普通话/T10.wav, 普通话/T07.wav, 普通话/TM.wav");
     sounds.played.clear();
     now = QDateTime(QDate(2024, 5, 1), QTime(9, 5));
     chime.ChimeNow(false);
@@ -123,10 +122,17 @@ TEST_F(ChimeTest, EachType)
     cfg.WriteInteger("Report", "Frq", 750);
     cfg.WriteInteger("Report", "Dur", 300);
     const Case cases[] = {
-        {1, 10, 0, "Knock/Bell.wav x10"}, {1, 12, 0, "Knock/Bell.wav x12"}, {1, 0, 0, "Knock/Bell.wav x12"},
-        {1, 13, 0, "Knock/Bell.wav x1"},  {1, 12, 30, "Knock/Bell.wav x1"}, {1, 10, 15, ""},
-        {2, 10, 0, "beep 750 300"},       {2, 10, 30, "beep 750 300"},      {3, 10, 0, "music/ding.mp3 x1"},
-        {3, 10, 30, "music/ding.mp3 x1"}, {3, 10, 15, ""},
+        {1, 10, 0, "Knock/Bell.wav x10"},
+        {1, 12, 0, "Knock/Bell.wav x12"},
+        {1, 0, 0, "Knock/Bell.wav x12"},
+        {1, 13, 0, "Knock/Bell.wav x1"},
+        {1, 12, 30, "Knock/Bell.wav x1"},
+        {1, 10, 15, ""},
+        {2, 10, 0, "beep 750 300"},
+        {2, 10, 30, "beep 750 300"},
+        {3, 10, 0, "music/ding.mp3 x1"},
+        {3, 10, 30, "music/ding.mp3 x1"},
+        {3, 10, 15, ""},
     };
     for (const Case &c : cases) {
         cfg.WriteInteger("Report", "Type", c.type);

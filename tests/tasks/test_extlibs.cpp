@@ -137,10 +137,10 @@ TEST(ExtLibs, MailArrivesWithChineseSubjectAndBody)
     ResPathAt at(AppDir);
     const QString maildir = qEnvironmentVariable("RIG_MAILDIR");
     const QString body = U("第一行：下午三点开会\r\n第二行\r\n");
-    const int rc = ParvennaSend({U("计划任务"), QStringLiteral("from@example.test"), U("张三"),
-                                 QStringLiteral("to@example.test"), U("会议提醒：今天"), MemoTextToHex(body),
-                                 QStringLiteral("127.0.0.1"), qEnvironmentVariable("RIG_SMTP_PORT"), QString(),
-                                 QString()});
+    const int rc =
+        ParvennaSend({U("计划任务"), QStringLiteral("from@example.test"), U("张三"), QStringLiteral("to@example.test"),
+                      U("会议提醒：今天"), MemoTextToHex(body), QStringLiteral("127.0.0.1"),
+                      qEnvironmentVariable("RIG_SMTP_PORT"), QString(), QString()});
     ASSERT_EQ(rc, 0);
     const QByteArray mail = NewestMail(maildir);
     ASSERT_FALSE(mail.isEmpty());
@@ -153,9 +153,9 @@ TEST(ExtLibs, MailArrivesWithChineseSubjectAndBody)
 TEST(ExtLibs, MailToAClosedPortFailsWithoutHanging)
 {
     ResPathAt at(AppDir);
-    const int rc = ParvennaSend({QString(), QStringLiteral("a@b.test"), QString(), QStringLiteral("c@d.test"),
-                                 QStringLiteral("s"), QString(), QStringLiteral("127.0.0.1"), QStringLiteral("1"),
-                                 QString(), QString()});
+    const int rc =
+        ParvennaSend({QString(), QStringLiteral("a@b.test"), QString(), QStringLiteral("c@d.test"), QStringLiteral("s"),
+                      QString(), QStringLiteral("127.0.0.1"), QStringLiteral("1"), QString(), QString()});
     EXPECT_NE(rc, 0);
 }
 
@@ -189,10 +189,10 @@ TEST_F(OstrelOnBus, PowerCallsGoToLogindWithForceAsNonInteractive)
 
 TEST_F(OstrelOnBus, BlockingInhibitorStopsOnlyTheUnforcedShutdown)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(Login1, Login1Path, QStringLiteral("org.freedesktop.login1.Manager"),
-                                                    QStringLiteral("Inhibit"));
-    m.setArguments({QStringLiteral("shutdown"), QStringLiteral("editor"), QStringLiteral("unsaved"),
-                    QStringLiteral("block")});
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        Login1, Login1Path, QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+    m.setArguments(
+        {QStringLiteral("shutdown"), QStringLiteral("editor"), QStringLiteral("unsaved"), QStringLiteral("block")});
     const QDBusMessage lock = QDBusConnection::systemBus().call(m);
     ASSERT_EQ(lock.type(), QDBusMessage::ReplyMessage);
     OstrelCall("ShutDown", 0);
@@ -223,7 +223,11 @@ TEST(Ostrel, TrashIsEmptiedWithoutFollowingLinksOut)
     const QString trash = home.path() + QStringLiteral("/Trash");
     QDir().mkpath(trash + QStringLiteral("/files/sub"));
     QDir().mkpath(trash + QStringLiteral("/info"));
-    auto touch = [](const QString &p) { QFile f(p); f.open(QIODevice::WriteOnly); f.write("x"); };
+    auto touch = [](const QString &p) {
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+    };
     touch(trash + QStringLiteral("/files/a.txt"));
     touch(trash + QStringLiteral("/files/sub/b.txt"));
     touch(trash + QStringLiteral("/info/a.txt.trashinfo"));

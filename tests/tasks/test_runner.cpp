@@ -63,11 +63,9 @@ TEST_F(TaskFixture, MissedRunsWithAndWithoutRunMissed)
         const char *next;
         const char *state;
     } cases[] = {
-        {2, true, 1, "2024-05-11 10:00", "开始"},
-        {2, false, 0, "2024-05-11 10:00", "开始"},
+        {2, true, 1, "2024-05-11 10:00", "开始"}, {2, false, 0, "2024-05-11 10:00", "开始"},
         {0, true, 1, "2024-05-10 10:35", "开始"}, // every 15 min, from 10:20
-        {6, true, 1, "2024-05-10 10:00", "停止"},
-        {6, false, 0, "2024-05-10 10:00", "停止"},
+        {6, true, 1, "2024-05-10 10:00", "停止"}, {6, false, 0, "2024-05-10 10:00", "停止"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -75,10 +73,11 @@ TEST_F(TaskFixture, MissedRunsWithAndWithoutRunMissed)
         mgr->TaskList.clear();
         mgr->LastMinute.clear();
         clock.Set(c.kind == 0 ? "2024-05-10 09:45:00" : "2024-05-10 09:55:00");
-        TTaskItem *t = c.kind == 0 ? AddTask(QStringLiteral("m"), 0, QStringLiteral("15"), {}, {}, {}, c.runMissed)
-                       : c.kind == 2
-                           ? AddTask(QStringLiteral("m"), 2, QStringLiteral("1"), QStringLiteral("10:00"), {}, {}, c.runMissed)
-                           : AddTask(QStringLiteral("m"), 6, QStringLiteral("2024-05-10"), QStringLiteral("10:00"), {}, {}, c.runMissed);
+        TTaskItem *t = c.kind == 0   ? AddTask(QStringLiteral("m"), 0, QStringLiteral("15"), {}, {}, {}, c.runMissed)
+                       : c.kind == 2 ? AddTask(QStringLiteral("m"), 2, QStringLiteral("1"), QStringLiteral("10:00"), {},
+                                               {}, c.runMissed)
+                                     : AddTask(QStringLiteral("m"), 6, QStringLiteral("2024-05-10"),
+                                               QStringLiteral("10:00"), {}, {}, c.runMissed);
         EXPECT_EQ(t->P(TP::NextRun), QStringLiteral("2024-05-10 10:00"));
         // The program was closed from 09:55 to 10:20; the first minute after the start:
         clock.Set("2024-05-10 10:20:07");
@@ -100,7 +99,8 @@ TEST_F(TaskFixture, BootDelayOnlyAfterABootStart)
         SCOPED_TRACE(byBoot);
         rx.got.clear();
         mgr = NewManager();
-        TTaskItem *t = AddTask(QStringLiteral("boot"), 9, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"));
+        TTaskItem *t =
+            AddTask(QStringLiteral("boot"), 9, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"));
         mgr->StartedByBoot = byBoot;
         mgr->BootTickMs = 20000;
         boot.ms = 20000 + 3600 * 1000 - 1000;
@@ -143,8 +143,10 @@ TEST_F(TaskFixture, IdleRunsAfterIdleSpellsAndPressesCtrl)
     rx.got.clear();
     mgr->TaskList.clear();
     mgr->SetInput(nullptr);
-    TTaskItem *once = AddTask(QStringLiteral("once"), 10, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("10"));
-    TTaskItem *again = AddTask(QStringLiteral("again"), 10, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("10"));
+    TTaskItem *once =
+        AddTask(QStringLiteral("once"), 10, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("10"));
+    TTaskItem *again =
+        AddTask(QStringLiteral("again"), 10, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("10"));
     once->P(TP::StopAfterRun) = QStringLiteral("-1");
     idle.idleMs = 10000;
     RunFor(1);

@@ -21,8 +21,13 @@ TEST(TaskText, SplittingRules)
     EXPECT_EQ(only.P(TP::IDCopy), QStringLiteral("{A}"));
 
     // Empty inner pieces count; the display copies come from their pieces; "-1" category.
-    QStringList pieces{QStringLiteral("n"), U("提醒"), QStringLiteral("-1"), QString(), U("未执行"),
-                       QStringLiteral("2024-05-10 10:00"), U("开始")};
+    QStringList pieces{QStringLiteral("n"),
+                       U("提醒"),
+                       QStringLiteral("-1"),
+                       QString(),
+                       U("未执行"),
+                       QStringLiteral("2024-05-10 10:00"),
+                       U("开始")};
     while (pieces.size() < 86)
         pieces << QString();
     pieces << QStringLiteral("-1");
@@ -62,8 +67,14 @@ TEST(TaskFileFormat, ReaderHandlesBraceNamesEscapesAndRejectsBrokenDocuments)
     EXPECT_EQ(doc.FindSection(QStringLiteral("Using"))->Children.at(0).Text, U("a<b&c中文<x>"));
     EXPECT_NE(doc.FindSection(QStringLiteral("Deled")), nullptr);
 
-    const char *bad[] = {"<Tasks><Using></Tasks>", "<Tasks>", "<Tasks></Tasks><More/>", "<Tasks>&bogus;</Tasks>",
-                         "garbage", "<Tasks><{x}>1</{y}></Tasks>", "<Tasks>&#0;</Tasks>", "<Tasks attr></Tasks>"};
+    const char *bad[] = {"<Tasks><Using></Tasks>",
+                         "<Tasks>",
+                         "<Tasks></Tasks><More/>",
+                         "<Tasks>&bogus;</Tasks>",
+                         "garbage",
+                         "<Tasks><{x}>1</{y}></Tasks>",
+                         "<Tasks>&#0;</Tasks>",
+                         "<Tasks attr></Tasks>"};
     for (const char *b : bad) {
         QString error;
         EXPECT_FALSE(doc.Parse(b, &error)) << b;
@@ -188,7 +199,8 @@ TEST_F(TaskFixture, LegacyFileConvertsAndDisappears)
 
     const QString legacy = dir.path() + QStringLiteral("/Data/Tasks.dat");
     TIniFile ini;
-    ini.SetValue(QStringLiteral("Tasks"), QStringLiteral("{11111111-2222-3333-4444-555555555555}"), U("旧任务;提醒;a=b"));
+    ini.SetValue(QStringLiteral("Tasks"), QStringLiteral("{11111111-2222-3333-4444-555555555555}"),
+                 U("旧任务;提醒;a=b"));
     ini.SetValue(QStringLiteral("Del"), QStringLiteral("{66666666-2222-3333-4444-555555555555}"), U("已删除;x"));
     ASSERT_TRUE(ini.Save(legacy));
     ASSERT_TRUE(mgr->LoadTasks());

@@ -45,9 +45,11 @@ private slots:
         m_events.start(QStringLiteral("pactl"), {QStringLiteral("subscribe")});
         QVERIFY(m_events.waitForStarted());
         // Wait until the subscription is live: a volume change must be seen.
-        QTRY_VERIFY_WITH_TIMEOUT((QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"), QStringLiteral("rig"), QStringLiteral("100%")}),
-                                  m_events.waitForReadyRead(1000)),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (QProcess::execute(QStringLiteral("pactl"),
+                               {QStringLiteral("set-sink-volume"), QStringLiteral("rig"), QStringLiteral("100%")}),
+             m_events.waitForReadyRead(1000)),
+            20000);
         m_events.readAllStandardOutput();
     }
 
@@ -89,12 +91,14 @@ private slots:
     void stuckOutputEndsThePlay()
     {
         // A suspended sink takes no data: the play must still come to an end, logged.
-        QVERIFY(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("rig"), QStringLiteral("1")}) == 0);
+        QVERIFY(QProcess::execute(QStringLiteral("pactl"),
+                                  {QStringLiteral("suspend-sink"), QStringLiteral("rig"), QStringLiteral("1")}) == 0);
         TSoundPlay player;
         QSignalSpy ended(&player, &TSoundPlay::PlayEnded);
         QVERIFY(player.Play(SoundsDir() + QStringLiteral("普通话/T05.wav"), 1));
         const bool gotEnd = ended.wait(30000);
-        QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("rig"), QStringLiteral("0")});
+        QProcess::execute(QStringLiteral("pactl"),
+                          {QStringLiteral("suspend-sink"), QStringLiteral("rig"), QStringLiteral("0")});
         QVERIFY(gotEnd);
         QVERIFY(player.IsFinished());
         QFile log(LogPath);

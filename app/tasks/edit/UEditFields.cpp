@@ -119,10 +119,7 @@ int Stored(const QString &text, int min, int fallback)
     return v < min ? fallback : v;
 }
 
-QString Shown(const QString &text)
-{
-    return text == QLatin1String("-1") ? QString() : text;
-}
+QString Shown(const QString &text) { return text == QLatin1String("-1") ? QString() : text; }
 
 QDateTime NowMinute()
 {

@@ -19,10 +19,12 @@ struct TFilesPage
 const TFilesPage &Layout(TAction action)
 {
     static const TFilesPage pages[] = {
-        {acCopyFile, "tsCopyFile",
+        {acCopyFile,
+         "tsCopyFile",
          {{"edtSrcFile", "源文件：", TP::CopyFileSource, "源文件路径不能为空"},
           {"edtDestFile", "目标文件：", TP::CopyFileTarget, "目标文件路径不能为空"}}},
-        {acCopyFolder, "tsCopyDir",
+        {acCopyFolder,
+         "tsCopyDir",
          {{"edtSrcDir", "源目录：", TP::CopyDirSource, "源目录不能为空"},
           {"edtDestDir", "目标目录：", TP::CopyDirTarget, "目标目录不能为空"}}},
         {acDeleteFile, "tsDelFile", {{"edtDelFile", "文件路径：", TP::DeleteFilePath, "文件路径不能为空"}}},
@@ -37,8 +39,8 @@ const TFilesPage &Layout(TAction action)
 
 } // namespace
 
-TPageFiles::TPageFiles(TAction action, QWidget *parent)
-    : TTaskEditPage(Layout(action).Name, {action}, parent), m_fields(Layout(action).Fields)
+TPageFiles::TPageFiles(TAction action, QWidget *parent) :
+    TTaskEditPage(Layout(action).Name, {action}, parent), m_fields(Layout(action).Fields)
 {
     auto *f = new QVBoxLayout(this);
     for (const TPathField &field : m_fields)

@@ -18,7 +18,7 @@ public:
 
     struct TPathField
     {
-        const char *Name;    // objectName of the edit
+        const char *Name; // objectName of the edit
         const char *Caption;
         int Param;           // TP index
         const char *Missing; // message when it is blank

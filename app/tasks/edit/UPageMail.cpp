@@ -78,9 +78,8 @@ void TPageMail::Write(TTaskItem &r) const
 QWidget *TPageMail::Check(QString *message)
 {
     const std::pair<QLineEdit *, const char *> fields[] = {
-        {edtHost, "发送服务器地址不能为空"}, {edtPort, "发送服务器端口不能为空"},
-        {edtUser, "发送服务器用户名不能为空"}, {edtPass, "发送服务器密码不能为空"},
-        {edtFromAddr, "发件人地址不能为空"},   {edtToAddr, "收件人地址不能为空"}};
+        {edtHost, "发送服务器地址不能为空"}, {edtPort, "发送服务器端口不能为空"}, {edtUser, "发送服务器用户名不能为空"},
+        {edtPass, "发送服务器密码不能为空"}, {edtFromAddr, "发件人地址不能为空"}, {edtToAddr, "收件人地址不能为空"}};
     for (const auto &[edit, text] : fields) {
         // A password may be all blanks; the other fields are trimmed.
         if (edit == edtPass ? edit->text().isEmpty() : edit->text().trimmed().isEmpty()) {

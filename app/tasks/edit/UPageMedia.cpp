@@ -24,15 +24,9 @@ TPageVolume::TPageVolume(QWidget *parent) : TTaskEditPage("tsVolume", {acVolumeU
     f->addStretch(1);
 }
 
-void TPageVolume::Load(const TTaskItem &t)
-{
-    edtVol->setValue(qBound(0, TaskInt(t.P(TP::VolumeStep), 0), 100));
-}
+void TPageVolume::Load(const TTaskItem &t) { edtVol->setValue(qBound(0, TaskInt(t.P(TP::VolumeStep), 0), 100)); }
 
-void TPageVolume::Write(TTaskItem &r) const
-{
-    PutNumber(r, TP::VolumeStep, edtVol->value());
-}
+void TPageVolume::Write(TTaskItem &r) const { PutNumber(r, TP::VolumeStep, edtVol->value()); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -63,10 +57,7 @@ void TPageScreenshot::Write(TTaskItem &r) const
     PutNumber(r, TP::SnapQuality, edtSnapQua->value());
 }
 
-QWidget *TPageScreenshot::Check(QString *message)
-{
-    return Blank(edtSnapPath, "保存目录不能为空", message);
-}
+QWidget *TPageScreenshot::Check(QString *message) { return Blank(edtSnapPath, "保存目录不能为空", message); }
 
 // ---------------------------------------------------------------------------------------
 

@@ -19,15 +19,9 @@ TPageWeb::TPageWeb(QWidget *parent) : TTaskEditPage("tsWeb", {acOpenWeb}, parent
     f->addStretch(1);
 }
 
-void TPageWeb::Load(const TTaskItem &t)
-{
-    edtWebAddr->setText(Shown(t.P(TP::WebAddress)));
-}
+void TPageWeb::Load(const TTaskItem &t) { edtWebAddr->setText(Shown(t.P(TP::WebAddress))); }
 
-void TPageWeb::Write(TTaskItem &r) const
-{
-    PutText(r, TP::WebAddress, edtWebAddr->text().trimmed());
-}
+void TPageWeb::Write(TTaskItem &r) const { PutText(r, TP::WebAddress, edtWebAddr->text().trimmed()); }
 
 QWidget *TPageWeb::Check(QString *message)
 {
@@ -98,7 +92,4 @@ void TPageHangUp::Load(const TTaskItem &t)
         cbNetConn2->setCurrentIndex(i);
 }
 
-void TPageHangUp::Write(TTaskItem &r) const
-{
-    PutText(r, TP::HangUpEntry, cbNetConn2->currentText());
-}
+void TPageHangUp::Write(TTaskItem &r) const { PutText(r, TP::HangUpEntry, cbNetConn2->currentText()); }

@@ -15,12 +15,6 @@ TPagePower::TPagePower(QWidget *parent) : TTaskEditPage("tsShutdown", {acShutDow
     f->addStretch(1);
 }
 
-void TPagePower::Load(const TTaskItem &t)
-{
-    chkForceOff->setChecked(TaskFlag(t.P(TP::ForceAction)));
-}
+void TPagePower::Load(const TTaskItem &t) { chkForceOff->setChecked(TaskFlag(t.P(TP::ForceAction))); }
 
-void TPagePower::Write(TTaskItem &r) const
-{
-    PutFlag(r, TP::ForceAction, chkForceOff->isChecked());
-}
+void TPagePower::Write(TTaskItem &r) const { PutFlag(r, TP::ForceAction, chkForceOff->isChecked()); }

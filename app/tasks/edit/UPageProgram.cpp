@@ -21,7 +21,8 @@ TPageProgram::TPageProgram(QWidget *parent) : TTaskEditPage("tsExe", {acRunProgr
     auto *f = new QVBoxLayout(w);
     edtExePath = Edit(w, "edtExePath");
     auto *pick = Browse(w, edtExePath, [](QWidget *p, const QString &cur) {
-        return QFileDialog::getOpenFileName(p, QString(), cur, QStringLiteral("可执行程序 (*.sh *.desktop *.py);;其它类型 (*)"));
+        return QFileDialog::getOpenFileName(p, QString(), cur,
+                                            QStringLiteral("可执行程序 (*.sh *.desktop *.py);;其它类型 (*)"));
     });
     f->addWidget(Row(w, {new QLabel(QStringLiteral("程序路径："), w), edtExePath, pick}));
     edtParam = Edit(w, "edtParam");
@@ -45,10 +46,7 @@ void TPageProgram::Write(TTaskItem &r) const
     PutFlag(r, TP::SkipIfRunning, chkCheckProcess->isChecked());
 }
 
-QWidget *TPageProgram::Check(QString *message)
-{
-    return Blank(edtExePath, "程序路径不能为空", message);
-}
+QWidget *TPageProgram::Check(QString *message) { return Blank(edtExePath, "程序路径不能为空", message); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -110,10 +108,7 @@ void TPageProcess::Write(TTaskItem &r) const
     r.P(TP::EndByPID) = rbByPID->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QWidget *TPageProcess::Check(QString *message)
-{
-    return Blank(edtProcName, "进程名称不能为空", message);
-}
+QWidget *TPageProcess::Check(QString *message) { return Blank(edtProcName, "进程名称不能为空", message); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -125,17 +120,8 @@ TPageService::TPageService(QWidget *parent) : TTaskEditPage("tsService", {acStar
     f->addStretch(1);
 }
 
-void TPageService::Load(const TTaskItem &t)
-{
-    edtSvcName->setText(Shown(t.P(TP::ServiceName)));
-}
+void TPageService::Load(const TTaskItem &t) { edtSvcName->setText(Shown(t.P(TP::ServiceName))); }
 
-void TPageService::Write(TTaskItem &r) const
-{
-    PutText(r, TP::ServiceName, edtSvcName->text().trimmed());
-}
+void TPageService::Write(TTaskItem &r) const { PutText(r, TP::ServiceName, edtSvcName->text().trimmed()); }
 
-QWidget *TPageService::Check(QString *message)
-{
-    return Blank(edtSvcName, "服务名称不能为空", message);
-}
+QWidget *TPageService::Check(QString *message) { return Blank(edtSvcName, "服务名称不能为空", message); }

@@ -70,11 +70,10 @@ TPageReminder::TPageReminder(QWidget *parent) : TTaskEditPage("tsAlert", {acRemi
     edtFrq = Edit(w, "edtFrq", QStringLiteral("200"));
     edtDur = Edit(w, "edtDur", QStringLiteral("100"));
     auto *listen = new QPushButton(QStringLiteral("试听"), w);
-    connect(listen, &QPushButton::clicked, this, [this] {
-        SpeakerBeep(Stored(edtFrq->text(), 1, 200), Stored(edtDur->text(), 1, 100));
-    });
-    f->addWidget(Row(w, {new QLabel(QStringLiteral("频率："), w), edtFrq, new QLabel(QStringLiteral("时长："), w),
-                         edtDur, listen}));
+    connect(listen, &QPushButton::clicked, this,
+            [this] { SpeakerBeep(Stored(edtFrq->text(), 1, 200), Stored(edtDur->text(), 1, 100)); });
+    f->addWidget(Row(
+        w, {new QLabel(QStringLiteral("频率："), w), edtFrq, new QLabel(QStringLiteral("时长："), w), edtDur, listen}));
     chkAutoOff = CheckBox(w, "chkAutoOff", QStringLiteral("自动关闭(秒)"), true);
     edtAutoOff = Spin(w, "edtAutoOff", 1, 99999, 60);
     chkShake = CheckBox(w, "chkShake", QStringLiteral("抖动窗口(秒)"));
@@ -180,10 +179,7 @@ void TPageReminder::Write(TTaskItem &r) const
     PutFlag(r, TP::OnTop, chkOnTop->isChecked());
 }
 
-QWidget *TPageReminder::Check(QString *message)
-{
-    return Blank(edtTitle, "标题不能为空", message);
-}
+QWidget *TPageReminder::Check(QString *message) { return Blank(edtTitle, "标题不能为空", message); }
 
 void TPageReminder::SaveSoundHistory()
 {

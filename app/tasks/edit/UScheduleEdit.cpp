@@ -22,8 +22,8 @@ using namespace EditUi;
 namespace {
 
 const QStringList ScheduleCaptions = {
-    QStringLiteral("每隔分钟"), QStringLiteral("每隔小时"), QStringLiteral("每天"),     QStringLiteral("每周"),
-    QStringLiteral("每月"),     QStringLiteral("每年"),     QStringLiteral("指定时间"), QStringLiteral("倒计时"),
+    QStringLiteral("每隔分钟"),  QStringLiteral("每隔小时"), QStringLiteral("每天"),     QStringLiteral("每周"),
+    QStringLiteral("每月"),      QStringLiteral("每年"),     QStringLiteral("指定时间"), QStringLiteral("倒计时"),
     QStringLiteral("整点|半点"), QStringLiteral("开机延时"), QStringLiteral("系统空闲"), QStringLiteral("关机时")};
 
 // The days a month of that number can lack: 29 to 31 for some months.
@@ -35,10 +35,7 @@ bool DayMissingSomewhere(int day, int month)
     return day > shortest[month - 1];
 }
 
-QString HourMinute(const QTimeEdit *t)
-{
-    return t->time().toString(QStringLiteral("HH:mm"));
-}
+QString HourMinute(const QTimeEdit *t) { return t->time().toString(QStringLiteral("HH:mm")); }
 
 QDateTime Minute(const QDateEdit *d, const QTimeEdit *t)
 {
@@ -166,9 +163,8 @@ void TScheduleEdit::BuildPages()
         l->addWidget(chkSpeicNL);
         l->addStretch(1);
     }
-    const char *spinNames[3][3] = {{"edtCdH", "edtCdM", "edtCdS"},
-                                   {"edtBootH", "edtBootM", "edtBootS"},
-                                   {"edtIdleH", "edtIdleM", "edtIdleS"}};
+    const char *spinNames[3][3] = {
+        {"edtCdH", "edtCdM", "edtCdS"}, {"edtBootH", "edtBootM", "edtBootS"}, {"edtIdleH", "edtIdleM", "edtIdleS"}};
     auto hms = [&](int k, QWidget *w, QHBoxLayout *l) {
         cdH[k] = Spin(w, spinNames[k][0], 0, 9999, 0);
         cdM[k] = Spin(w, spinNames[k][1], 0, 59, 10);
@@ -240,15 +236,9 @@ QHBoxLayout *TScheduleEdit::BuildWindow()
     return win;
 }
 
-int TScheduleEdit::TimerIndex(int kind)
-{
-    return kind == skCountDown ? 0 : kind == skBoot ? 1 : 2;
-}
+int TScheduleEdit::TimerIndex(int kind) { return kind == skCountDown ? 0 : kind == skBoot ? 1 : 2; }
 
-int TScheduleEdit::Kind() const
-{
-    return pgcSch->currentIndex();
-}
+int TScheduleEdit::Kind() const { return pgcSch->currentIndex(); }
 
 void TScheduleEdit::ShowKind(int kind)
 {
@@ -274,7 +264,11 @@ void TScheduleEdit::Load(const TTaskItem &t)
     switch (kind) {
     case skMinutes: edtMinute->setValue(TaskInt(a, 10)); break;
     case skHours: edtHour->setValue(TaskInt(a, 1)); break;
-    case skDays: edtDays->setValue(TaskInt(a, 1)); if (tb.isValid()) tmDay->setTime(tb); break;
+    case skDays:
+        edtDays->setValue(TaskInt(a, 1));
+        if (tb.isValid())
+            tmDay->setTime(tb);
+        break;
     case skWeek: {
         const QStringList days = a.split(QLatin1Char('|'));
         for (int d = 0; d < 7; ++d)
@@ -285,30 +279,39 @@ void TScheduleEdit::Load(const TTaskItem &t)
     }
     case skMonth:
         cbMonthDay->setCurrentIndex(qBound(1, TaskInt(a, 1), 31) - 1);
-        if (tb.isValid()) tmMonth->setTime(tb);
+        if (tb.isValid())
+            tmMonth->setTime(tb);
         chkNL->setChecked(lunar);
         break;
     case skYear:
         cbYearDay->setCurrentIndex(qBound(1, TaskInt(a, 1), 31) - 1);
         cbYearMonth->setCurrentIndex(qBound(1, TaskInt(c, 1), 12) - 1);
-        if (tb.isValid()) tmYear->setTime(tb);
+        if (tb.isValid())
+            tmYear->setTime(tb);
         chkYearNL->setChecked(lunar);
         break;
     case skOnce: {
         const QDate d = QDate::fromString(a, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid()) dtSpec->setDate(d);
-        if (tb.isValid()) tmSpec->setTime(tb);
+        if (d.isValid())
+            dtSpec->setDate(d);
+        if (tb.isValid())
+            tmSpec->setTime(tb);
         chkSpeicNL->setChecked(lunar);
         break;
     }
-    case skCountDown: case skBoot: case skIdle: {
+    case skCountDown:
+    case skBoot:
+    case skIdle: {
         const int k = TimerIndex(kind);
         cdH[k]->setValue(qMax(0, TaskInt(a, 0)));
         cdM[k]->setValue(qBound(0, TaskInt(b, 0), 59));
         cdS[k]->setValue(qBound(0, TaskInt(c, 0), 59));
         break;
     }
-    case skHalfHour: chkFullTime->setChecked(TaskFlag(a)); chkHalfTime->setChecked(TaskFlag(b)); break;
+    case skHalfHour:
+        chkFullTime->setChecked(TaskFlag(a));
+        chkHalfTime->setChecked(TaskFlag(b));
+        break;
     default: break;
     }
     const QDateTime now = NowMinute();
@@ -341,14 +344,21 @@ TScheduleInput TScheduleEdit::Values() const
     switch (in.Kind) {
     case skMinutes: in.A = QString::number(edtMinute->value()); break;
     case skHours: in.A = QString::number(edtHour->value()); break;
-    case skDays: in.A = QString::number(edtDays->value()); in.B = HourMinute(tmDay); break;
+    case skDays:
+        in.A = QString::number(edtDays->value());
+        in.B = HourMinute(tmDay);
+        break;
     case skWeek:
         for (int d = 0; d < 7; ++d)
             if (chkWeek[d]->isChecked())
                 in.WeekDays << d + 1;
         in.B = HourMinute(tmWeek);
         break;
-    case skMonth: in.A = cbMonthDay->currentText(); in.B = HourMinute(tmMonth); in.Lunar = chkNL->isChecked(); break;
+    case skMonth:
+        in.A = cbMonthDay->currentText();
+        in.B = HourMinute(tmMonth);
+        in.Lunar = chkNL->isChecked();
+        break;
     case skYear:
         in.A = cbYearDay->currentText();
         in.B = HourMinute(tmYear);
@@ -360,14 +370,19 @@ TScheduleInput TScheduleEdit::Values() const
         in.B = HourMinute(tmSpec);
         in.Lunar = chkSpeicNL->isChecked();
         break;
-    case skCountDown: case skBoot: case skIdle: {
+    case skCountDown:
+    case skBoot:
+    case skIdle: {
         const int k = TimerIndex(in.Kind);
         in.A = QString::number(cdH[k]->value());
         in.B = QString::number(cdM[k]->value());
         in.C = QString::number(cdS[k]->value());
         break;
     }
-    case skHalfHour: in.A = FlagText(chkFullTime->isChecked()); in.B = FlagText(chkHalfTime->isChecked()); break;
+    case skHalfHour:
+        in.A = FlagText(chkFullTime->isChecked());
+        in.B = FlagText(chkHalfTime->isChecked());
+        break;
     default: break;
     }
     in.WindowStart = dtStart->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + HourMinute(tmStart);

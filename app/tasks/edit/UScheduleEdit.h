@@ -20,8 +20,19 @@ class TScheduleEdit : public TEditPage<TTaskItem>
 public:
     // The kinds in the order of their buttons and pages (ScheduleKind).
     enum TKind : int {
-        skMinutes, skHours, skDays, skWeek, skMonth, skYear, skOnce, skCountDown, skHalfHour, skBoot, skIdle,
-        skShutdown, KindCount
+        skMinutes,
+        skHours,
+        skDays,
+        skWeek,
+        skMonth,
+        skYear,
+        skOnce,
+        skCountDown,
+        skHalfHour,
+        skBoot,
+        skIdle,
+        skShutdown,
+        KindCount
     };
 
     explicit TScheduleEdit(QWidget *parent);

@@ -51,22 +51,39 @@ const QList<TActionNode> &ActionNodes()
         };
         n.append({QStringLiteral("提醒"), acReminder, QString()});
         n.append({QStringLiteral("挡屏休息"), acScreenRest, QString()});
-        group(QStringLiteral("控制计算机"), {{"关机", acShutDown}, {"重启", acRestart}, {"注销", acLogOff},
-                                             {"挂起", acStandBy}, {"休眠", acHibernate}, {"锁定屏幕", acLockScreen},
+        group(QStringLiteral("控制计算机"), {{"关机", acShutDown},
+                                             {"重启", acRestart},
+                                             {"注销", acLogOff},
+                                             {"挂起", acStandBy},
+                                             {"休眠", acHibernate},
+                                             {"锁定屏幕", acLockScreen},
                                              {"关闭显示器", acMonitorOff}});
-        group(QStringLiteral("媒体控制"), {{"报时", acChime}, {"增大音量", acVolumeUp}, {"减小音量", acVolumeDown},
-                                           {"静音", acMute}, {"取消静音", acUnmute}, {"桌面截图", acScreenshot},
+        group(QStringLiteral("媒体控制"), {{"报时", acChime},
+                                           {"增大音量", acVolumeUp},
+                                           {"减小音量", acVolumeDown},
+                                           {"静音", acMute},
+                                           {"取消静音", acUnmute},
+                                           {"桌面截图", acScreenshot},
                                            {"更换墙纸", acWallpaper}});
-        group(QStringLiteral("控制程序"), {{"执行程序", acRunProgram}, {"结束进程", acEndProcess},
-                                           {"打开屏保", acScreenSaver}, {"启动服务", acStartService},
+        group(QStringLiteral("控制程序"), {{"执行程序", acRunProgram},
+                                           {"结束进程", acEndProcess},
+                                           {"打开屏保", acScreenSaver},
+                                           {"启动服务", acStartService},
                                            {"停止服务", acStopService}});
-        group(QStringLiteral("清除"), {{"清理系统内存", acClearMemory}, {"清空回收站", acEmptyRecycleBin},
-                                       {"清除最近文档记录", acClearRecentDocs}, {"清除系统临时文件", acClearTempFiles},
+        group(QStringLiteral("清除"), {{"清理系统内存", acClearMemory},
+                                       {"清空回收站", acEmptyRecycleBin},
+                                       {"清除最近文档记录", acClearRecentDocs},
+                                       {"清除系统临时文件", acClearTempFiles},
                                        {"清除IE临时文件", acClearIECache}});
-        group(QStringLiteral("文件操作"), {{"复制文件", acCopyFile}, {"复制目录", acCopyFolder},
-                                           {"删除文件", acDeleteFile}, {"删除目录", acDeleteFolder}});
-        group(QStringLiteral("网络"), {{"打开网页", acOpenWeb}, {"发送邮件", acSendMail}, {"时间同步", acSyncTime},
-                                       {"拨号上网", acDialUp}, {"挂断拨号", acHangUp}});
+        group(QStringLiteral("文件操作"), {{"复制文件", acCopyFile},
+                                           {"复制目录", acCopyFolder},
+                                           {"删除文件", acDeleteFile},
+                                           {"删除目录", acDeleteFolder}});
+        group(QStringLiteral("网络"), {{"打开网页", acOpenWeb},
+                                       {"发送邮件", acSendMail},
+                                       {"时间同步", acSyncTime},
+                                       {"拨号上网", acDialUp},
+                                       {"挂断拨号", acHangUp}});
         return n;
     }();
     return nodes;
@@ -81,12 +98,11 @@ constexpr int NodeGroup = Qt::UserRole + 1;
 class TPageEmpty : public TTaskEditPage
 {
 public:
-    explicit TPageEmpty(QWidget *parent)
-        : TTaskEditPage("tsEmpty",
-                        {acStandBy, acHibernate, acLockScreen, acMonitorOff, acScreenSaver, acChime,
-                         acEmptyRecycleBin, acClearRecentDocs, acClearTempFiles, acClearIECache, acMute, acUnmute,
-                         acClearMemory},
-                        parent)
+    explicit TPageEmpty(QWidget *parent) :
+        TTaskEditPage("tsEmpty",
+                      {acStandBy, acHibernate, acLockScreen, acMonitorOff, acScreenSaver, acChime, acEmptyRecycleBin,
+                       acClearRecentDocs, acClearTempFiles, acClearIECache, acMute, acUnmute, acClearMemory},
+                      parent)
     {
         (new QVBoxLayout(this))->addWidget(new QLabel(QStringLiteral("此任务无需设置参数"), this));
     }
@@ -222,10 +238,7 @@ void TFrmTaskEdit::BuildActionPages()
     add(new TPageHangUp(entries, pgcTask));
 }
 
-TTaskEditPage *TFrmTaskEdit::Page(int code) const
-{
-    return m_pages.value(code, m_emptyPage);
-}
+TTaskEditPage *TFrmTaskEdit::Page(int code) const { return m_pages.value(code, m_emptyPage); }
 
 void TFrmTaskEdit::tvTaskChange(QTreeWidgetItem *node)
 {
@@ -269,15 +282,9 @@ QString TFrmTaskEdit::GroupCaption() const
     return n->parent() ? n->parent()->text(0) : n->text(0);
 }
 
-int TFrmTaskEdit::ScheduleIndex() const
-{
-    return m_schedule->Kind();
-}
+int TFrmTaskEdit::ScheduleIndex() const { return m_schedule->Kind(); }
 
-TScheduleInput TFrmTaskEdit::ScheduleValues() const
-{
-    return m_schedule->Values();
-}
+TScheduleInput TFrmTaskEdit::ScheduleValues() const { return m_schedule->Values(); }
 
 void TFrmTaskEdit::WriteParams(TTaskItem &r) const
 {

@@ -33,8 +33,8 @@ public:
 class TTaskEditPage : public TEditPage<TTaskItem>
 {
 public:
-    TTaskEditPage(const char *name, QList<TAction> actions, QWidget *parent)
-        : TEditPage(parent), m_actions(std::move(actions))
+    TTaskEditPage(const char *name, QList<TAction> actions, QWidget *parent) :
+        TEditPage(parent), m_actions(std::move(actions))
     {
         setObjectName(QLatin1String(name));
     }

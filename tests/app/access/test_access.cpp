@@ -27,10 +27,7 @@ class TestAccess : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("HORALUNE_REGISTRY", (m_dir.path() + "/registry.ini").toLocal8Bit());
-    }
+    void initTestCase() { qputenv("HORALUNE_REGISTRY", (m_dir.path() + "/registry.ini").toLocal8Bit()); }
 
     void init()
     {

@@ -68,7 +68,8 @@ private slots:
         // Labour Day and a plain Tuesday of the same spring.
         QTest::newRow("festival") << QDate(2024, 5, 1) << "2024年5月1日 星期三  农历 三月廿三"
                                   << "节日：劳动节";
-        QTest::newRow("plain day") << QDate(2024, 5, 7) << "2024年5月7日 星期二  农历 三月廿九" << "节日：无";
+        QTest::newRow("plain day") << QDate(2024, 5, 7) << "2024年5月7日 星期二  农历 三月廿九"
+                                   << "节日：无";
     }
 
     void dateAndFestivalLines()
@@ -122,7 +123,8 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // "*" matches any text
         // A plain day: five lines; a festival day adds the festival line.
         QTest::newRow("plain day") << QDateTime(QDate(2026, 3, 10), QTime(9, 5))
-                                   << QStringList{"当前时间： 09:05", "", "2026年3月10日 星期二 农历 正月廿二", "", "*"};
+                                   << QStringList{"当前时间： 09:05", "", "2026年3月10日 星期二 农历 正月廿二", "",
+                                                  "*"};
         QTest::newRow("national day") << QDateTime(QDate(2026, 10, 1), QTime(21, 40))
                                       << QStringList{"当前时间： 21:40", "", "*", "", "*国庆节*", "", "*"};
     }
@@ -171,10 +173,10 @@ private slots:
     {
         TFrmMain frm(false);
         frm.PrepareTrayMenu();
-        const QStringList expected = {"今日",   "任务",     "待办",     "日历",     "桌面窗口", "快速提醒",
-                                      "新提醒", "新待办",   "新便签",   "新备忘",   "任务管理器", "系统时间",
-                                      "定时关机", "挡屏休息", "报时",     "暂停报时", "暂停热键", "静音模式",
-                                      "选项",   "定制此菜单", "关于",   "退出"};
+        const QStringList expected = {"今日",     "任务",       "待办",   "日历",     "桌面窗口",   "快速提醒",
+                                      "新提醒",   "新待办",     "新便签", "新备忘",   "任务管理器", "系统时间",
+                                      "定时关机", "挡屏休息",   "报时",   "暂停报时", "暂停热键",   "静音模式",
+                                      "选项",     "定制此菜单", "关于",   "退出"};
         QCOMPARE(visibleCaptions(frm.TrayMenu()), expected);
     }
 
@@ -363,11 +365,16 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("quoted") << "yyyy\"年\"m\"月\"d\"日\" dddd" << "2024年3月5日 星期二";
-        QTest::newRow("minutes after hours") << "h:mm" << "9:07";
-        QTest::newRow("padded") << "yy/mm/dd hh:nn:ss" << "24-03-05 09:07:30";
-        QTest::newRow("short weekday, month name") << "ddd mmmm" << "周二 三月";
-        QTest::newRow("c") << "c" << "2024-03-05 09:07:30";
+        QTest::newRow("quoted") << "yyyy\"年\"m\"月\"d\"日\" dddd"
+                                << "2024年3月5日 星期二";
+        QTest::newRow("minutes after hours") << "h:mm"
+                                             << "9:07";
+        QTest::newRow("padded") << "yy/mm/dd hh:nn:ss"
+                                << "24-03-05 09:07:30";
+        QTest::newRow("short weekday, month name") << "ddd mmmm"
+                                                   << "周二 三月";
+        QTest::newRow("c") << "c"
+                           << "2024-03-05 09:07:30";
     }
 
     void dateFormats()

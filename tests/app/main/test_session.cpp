@@ -20,8 +20,8 @@ QDBusInterface mock()
 
 void emitLogind(const char *signal, bool value)
 {
-    QDBusReply<void> r = mock().call("EmitSignal", "org.freedesktop.login1.Manager", QString(signal), "b",
-                                     QVariantList{value});
+    QDBusReply<void> r =
+        mock().call("EmitSignal", "org.freedesktop.login1.Manager", QString(signal), "b", QVariantList{value});
     QVERIFY2(r.isValid(), qPrintable(r.error().message()));
 }
 

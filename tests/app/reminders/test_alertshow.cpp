@@ -125,10 +125,12 @@ private slots:
         for (int style : {0, 1, 2}) {
             for (int pos : {0, 1}) {
                 auto copy = Reminder({{TP::ReminderStyle, QString::number(style)},
-                                      {TP::WindowPosition, QString::number(pos)}, {TP::Snooze, "-1"}});
+                                      {TP::WindowPosition, QString::number(pos)},
+                                      {TP::Snooze, "-1"}});
                 const bool late = style == 1;
-                QWidget *w = style == 2 ? static_cast<QWidget *>(new TFrmAlertShow(std::move(copy), late, "2024-05-01 09:20:00"))
-                                        : static_cast<QWidget *>(new TFrmRmdShow(std::move(copy), late, "2024-05-01 09:20:00"));
+                QWidget *w =
+                    style == 2 ? static_cast<QWidget *>(new TFrmAlertShow(std::move(copy), late, "2024-05-01 09:20:00"))
+                               : static_cast<QWidget *>(new TFrmRmdShow(std::move(copy), late, "2024-05-01 09:20:00"));
                 QPointer<QWidget> guard(w);
                 w->show();
                 QTest::qWait(pos == 1 ? 2500 : 800);

@@ -110,11 +110,21 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("snooze");
         QTest::addColumn<int>("limit");
-        QTest::newRow("3 times") << "1" << "3" << "60" << 3;
-        QTest::newRow("10 minutes of 60 s") << "0" << "10" << "60" << 10;
-        QTest::newRow("1 minute of 100 s: no limit") << "0" << "1" << "100" << 0;
-        QTest::newRow("times, not a number") << "1" << "abc" << "60" << 3;
-        QTest::newRow("other unit: no limit") << "5" << "3" << "60" << 0;
+        QTest::newRow("3 times") << "1"
+                                 << "3"
+                                 << "60" << 3;
+        QTest::newRow("10 minutes of 60 s") << "0"
+                                            << "10"
+                                            << "60" << 10;
+        QTest::newRow("1 minute of 100 s: no limit") << "0"
+                                                     << "1"
+                                                     << "100" << 0;
+        QTest::newRow("times, not a number") << "1"
+                                             << "abc"
+                                             << "60" << 3;
+        QTest::newRow("other unit: no limit") << "5"
+                                              << "3"
+                                              << "60" << 0;
     }
     void showLimit()
     {
@@ -130,10 +140,13 @@ private slots:
 
     void snoozeShowsThreeTimesThenEnds()
     {
-        auto *w = new TFrmRmdShow(Reminder({{TP::Snooze, "-1"}, {TP::SnoozeSeconds, "2"}, {TP::RepeatUnit, "1"},
-                                            {TP::RepeatAmount, "3"}, {TP::AutoClose, "-1"},
+        auto *w = new TFrmRmdShow(Reminder({{TP::Snooze, "-1"},
+                                            {TP::SnoozeSeconds, "2"},
+                                            {TP::RepeatUnit, "1"},
+                                            {TP::RepeatAmount, "3"},
+                                            {TP::AutoClose, "-1"},
                                             {TP::AutoCloseSeconds, "1"}}),
-                                   false, QString());
+                                  false, QString());
         QPointer<TFrmRmdShow> guard(w);
         int shown = 0, hidden = 0;
         w->show();
@@ -256,8 +269,8 @@ private slots:
         if (!QFile::exists(file))
             QSKIP("the sounds are not rendered (build the horalune_sounds target)");
         // Mode 2, three times: three ends from the player, then the end is reported.
-        auto *w = new TFrmRmdShow(Reminder({{TP::SoundMode, "2"}, {TP::SoundFile, file}, {TP::PlayTimes, "3"}}),
-                                  false, QString());
+        auto *w = new TFrmRmdShow(Reminder({{TP::SoundMode, "2"}, {TP::SoundFile, file}, {TP::PlayTimes, "3"}}), false,
+                                  QString());
         w->show();
         QVERIFY(!TSoundPlay::Finished());
         QTRY_VERIFY_WITH_TIMEOUT(TSoundPlay::Finished(), 15000);
@@ -267,12 +280,12 @@ private slots:
 
         // A second window with a sound cuts off the first one's; ending the first one
         // then leaves the second one's sound alone.
-        auto *a = new TFrmRmdShow(Reminder({{TP::SoundMode, "2"}, {TP::SoundFile, file}, {TP::PlayTimes, "0"}}),
-                                  false, QString());
+        auto *a = new TFrmRmdShow(Reminder({{TP::SoundMode, "2"}, {TP::SoundFile, file}, {TP::PlayTimes, "0"}}), false,
+                                  QString());
         a->show();
         QTest::qWait(300);
-        auto *b = new TFrmRmdShow(Reminder({{TP::SoundMode, "2"}, {TP::SoundFile, file}, {TP::PlayTimes, "1"}}),
-                                  false, QString());
+        auto *b = new TFrmRmdShow(Reminder({{TP::SoundMode, "2"}, {TP::SoundFile, file}, {TP::PlayTimes, "1"}}), false,
+                                  QString());
         b->show();
         QCOMPARE(TSoundPlay::PlayedCount(), 0);
         a->Cycle()->StopReminding();
@@ -287,7 +300,8 @@ private slots:
         m_muted = true;
         const QString file = SoundsDir() + QStringLiteral("普通话/T06.wav");
         {
-            TFrmRmdShow w(Reminder({{TP::SoundMode, "2"}, {TP::SoundFile, file}, {TP::PlayTimes, "3"}}), false, QString());
+            TFrmRmdShow w(Reminder({{TP::SoundMode, "2"}, {TP::SoundFile, file}, {TP::PlayTimes, "3"}}), false,
+                          QString());
             w.show();
             QVERIFY(w.isVisible());
             QVERIFY(TSoundPlay::Finished());

@@ -25,10 +25,7 @@ class TCountReminders : public ITaskReminderWindow
 {
 public:
     QStringList Names;
-    void ShowReminder(std::unique_ptr<TTaskItem> copy, bool, const QString &, bool) override
-    {
-        Names << copy->Name;
-    }
+    void ShowReminder(std::unique_ptr<TTaskItem> copy, bool, const QString &, bool) override { Names << copy->Name; }
 };
 
 // Fills the quick-reminder dialog once it is open and presses OK.

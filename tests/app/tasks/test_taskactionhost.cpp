@@ -20,7 +20,8 @@
 
 namespace {
 
-template <typename W> QList<W *> Windows()
+template <typename W>
+QList<W *> Windows()
 {
     QList<W *> out;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -79,10 +80,7 @@ private slots:
         m_mgr = std::make_unique<TTaskMgr>();
         InstallActionReceivers(m_mgr.get());
     }
-    void cleanup()
-    {
-        CloseAll();
-    }
+    void cleanup() { CloseAll(); }
 
     void askingFirstGoesThroughTheCountDown()
     {
@@ -175,7 +173,9 @@ private slots:
         actions.ExecuteAction(QStringLiteral("24"), std::move(t));
         const QStringList shots = QDir(folder).entryList(QDir::Files);
         QCOMPARE(shots.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4} \\d\\d \\d\\d-\\d\\d \\d\\d\\.jpg$")).match(shots.first()).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4} \\d\\d \\d\\d-\\d\\d \\d\\d\\.jpg$"))
+                     .match(shots.first())
+                     .hasMatch(),
                  qPrintable(shots.first()));
         QImageReader reader(folder + u'/' + shots.first());
         QCOMPARE(reader.format(), QByteArray("jpeg"));

@@ -78,11 +78,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("spell");
         QTest::addColumn<QString>("head");
-        QTest::newRow("Chinese") << "开会提醒" << "kai hui ti xing" << "khtx";
-        QTest::newRow("mixed") << "Go会议(1)" << "G o hui yi ( 1 )" << "Gohy(1)";
-        QTest::newRow("full-width") << "ＡＢ３" << "A B 3" << "AB3";
-        QTest::newRow("signs skipped") << "a-b，c" << "a b c" << "abc";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("Chinese") << "开会提醒"
+                                 << "kai hui ti xing"
+                                 << "khtx";
+        QTest::newRow("mixed") << "Go会议(1)"
+                               << "G o hui yi ( 1 )"
+                               << "Gohy(1)";
+        QTest::newRow("full-width") << "ＡＢ３"
+                                    << "A B 3"
+                                    << "AB3";
+        QTest::newRow("signs skipped") << "a-b，c"
+                                       << "a b c"
+                                       << "abc";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
 
     void pinyin()
@@ -409,7 +419,8 @@ private slots:
             page->btnFindClick();
             page->LvShow->Item(1)->setSelected(true);
             shoot(QString("taskpage-style%1").arg(style));
-            for (const auto &[caption, name] : {std::pair{"提醒", "reminder"}, {"关机", "shutdown"}, {"发送邮件", "mail"}}) {
+            for (const auto &[caption, name] :
+                 {std::pair{"提醒", "reminder"}, {"关机", "shutdown"}, {"发送邮件", "mail"}}) {
                 TFrmTaskEdit dlg(&frm);
                 dlg.setStyleSheet(frm.styleSheet());
                 dlg.setWindowTitle("添加任务");

@@ -22,7 +22,8 @@ class TstTaskEdit : public QObject
     Q_OBJECT
     TTaskUiRig m_rig;
 
-    template <class T> T *W(TFrmTaskEdit &dlg, const char *name)
+    template <class T>
+    T *W(TFrmTaskEdit &dlg, const char *name)
     {
         T *w = dlg.findChild<T *>(name);
         if (!w)
@@ -285,22 +286,38 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("group node") << "group" << "请选择任务类型！";
-        QTest::newRow("zero minutes") << "minutes0" << "分钟不能为0！";
-        QTest::newRow("empty title") << "notitle" << "标题不能为空";
-        QTest::newRow("blank title") << "blanktitle" << "标题不能为空";
-        QTest::newRow("service") << "service" << "服务名称不能为空";
-        QTest::newRow("program") << "program" << "程序路径不能为空";
-        QTest::newRow("copy target") << "copytarget" << "目标文件路径不能为空";
-        QTest::newRow("web") << "web" << "网址不能为空";
-        QTest::newRow("wallpaper missing") << "wallpaper" << "墙纸路径不存在";
-        QTest::newRow("mail recipient") << "mailto" << "收件人地址不能为空";
-        QTest::newRow("date past") << "yesterday" << "起始日期要大于今天";
-        QTest::newRow("time past") << "earlier" << "起始时间要大于当前时间";
-        QTest::newRow("neither hour nor half") << "nohalf" << "整点或者半点至少选择一项";
-        QTest::newRow("no weekday") << "noweekday" << "每周至少选择一天";
-        QTest::newRow("end past") << "endpast" << "结束时间要大于当前时间";
-        QTest::newRow("end before start") << "endbeforestart" << "结束时间要大于起始时间";
+        QTest::newRow("group node") << "group"
+                                    << "请选择任务类型！";
+        QTest::newRow("zero minutes") << "minutes0"
+                                      << "分钟不能为0！";
+        QTest::newRow("empty title") << "notitle"
+                                     << "标题不能为空";
+        QTest::newRow("blank title") << "blanktitle"
+                                     << "标题不能为空";
+        QTest::newRow("service") << "service"
+                                 << "服务名称不能为空";
+        QTest::newRow("program") << "program"
+                                 << "程序路径不能为空";
+        QTest::newRow("copy target") << "copytarget"
+                                     << "目标文件路径不能为空";
+        QTest::newRow("web") << "web"
+                             << "网址不能为空";
+        QTest::newRow("wallpaper missing") << "wallpaper"
+                                           << "墙纸路径不存在";
+        QTest::newRow("mail recipient") << "mailto"
+                                        << "收件人地址不能为空";
+        QTest::newRow("date past") << "yesterday"
+                                   << "起始日期要大于今天";
+        QTest::newRow("time past") << "earlier"
+                                   << "起始时间要大于当前时间";
+        QTest::newRow("neither hour nor half") << "nohalf"
+                                               << "整点或者半点至少选择一项";
+        QTest::newRow("no weekday") << "noweekday"
+                                    << "每周至少选择一天";
+        QTest::newRow("end past") << "endpast"
+                                  << "结束时间要大于当前时间";
+        QTest::newRow("end before start") << "endbeforestart"
+                                          << "结束时间要大于起始时间";
     }
 
     void checks()
@@ -310,22 +327,47 @@ private slots:
         TFrmTaskEdit dlg;
         if (setup != "notitle" && setup != "blanktitle")
             type(dlg, "edtTitle", "标题");
-        if (setup == "group") pickAction(dlg, "控制计算机");
-        if (setup == "minutes0") W<QSpinBox>(dlg, "edtMinute")->setValue(0);
-        if (setup == "blanktitle") type(dlg, "edtTitle", "   ");
-        if (setup == "service") pickAction(dlg, "启动服务");
-        if (setup == "program") pickAction(dlg, "执行程序");
-        if (setup == "copytarget") { pickAction(dlg, "复制文件"); type(dlg, "edtSrcFile", "/tmp/a"); }
-        if (setup == "web") pickAction(dlg, "打开网页");
-        if (setup == "wallpaper") { pickAction(dlg, "更换墙纸"); type(dlg, "edtWPPath", m_rig.Dir.filePath("none.jpg")); }
+        if (setup == "group")
+            pickAction(dlg, "控制计算机");
+        if (setup == "minutes0")
+            W<QSpinBox>(dlg, "edtMinute")->setValue(0);
+        if (setup == "blanktitle")
+            type(dlg, "edtTitle", "   ");
+        if (setup == "service")
+            pickAction(dlg, "启动服务");
+        if (setup == "program")
+            pickAction(dlg, "执行程序");
+        if (setup == "copytarget") {
+            pickAction(dlg, "复制文件");
+            type(dlg, "edtSrcFile", "/tmp/a");
+        }
+        if (setup == "web")
+            pickAction(dlg, "打开网页");
+        if (setup == "wallpaper") {
+            pickAction(dlg, "更换墙纸");
+            type(dlg, "edtWPPath", m_rig.Dir.filePath("none.jpg"));
+        }
         if (setup == "mailto") {
             pickAction(dlg, "发送邮件");
-            type(dlg, "edtHost", "h"); type(dlg, "edtUser", "u"); type(dlg, "edtPass", "p"); type(dlg, "edtFromAddr", "f");
+            type(dlg, "edtHost", "h");
+            type(dlg, "edtUser", "u");
+            type(dlg, "edtPass", "p");
+            type(dlg, "edtFromAddr", "f");
         }
-        if (setup == "yesterday") { pickSchedule(dlg, 6); dlg.dtSpec->setDate(QDate(2026, 3, 9)); }
-        if (setup == "earlier") { pickSchedule(dlg, 6); dlg.tmSpec->setTime(QTime(10, 0)); }
-        if (setup == "nohalf") { pickSchedule(dlg, 8); W<QCheckBox>(dlg, "chkFullTime")->setChecked(false); }
-        if (setup == "noweekday") pickSchedule(dlg, 3);
+        if (setup == "yesterday") {
+            pickSchedule(dlg, 6);
+            dlg.dtSpec->setDate(QDate(2026, 3, 9));
+        }
+        if (setup == "earlier") {
+            pickSchedule(dlg, 6);
+            dlg.tmSpec->setTime(QTime(10, 0));
+        }
+        if (setup == "nohalf") {
+            pickSchedule(dlg, 8);
+            W<QCheckBox>(dlg, "chkFullTime")->setChecked(false);
+        }
+        if (setup == "noweekday")
+            pickSchedule(dlg, 3);
         if (setup == "endpast" || setup == "endbeforestart") {
             W<QRadioButton>(dlg, "rbEnd")->setChecked(true);
             W<QDateEdit>(dlg, "dtEnd")->setDate(QDate(2026, 3, setup == "endpast" ? 10 : 12));

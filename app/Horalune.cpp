@@ -4,6 +4,8 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/Globals.h"
@@ -11,6 +13,7 @@
 #include "app/access/UAccess.h"
 #include "core/UCfgMgr.h"
 #include "ui/UCommonUI.h"
+#include "ui/UTranslations.h"
 #include "calendar/UDateMgr.h"
 #include "tasks/UTaskMgr.h"
 #include "app/tasks/UTaskWiring.h"
@@ -54,11 +57,35 @@ static void FreeSharedState()
     WriteLog(">>>程序已经关闭");
 }
 
+// --help and --version answer on the terminal and end: no display, no window, no file.
+static bool AnswerOnTerminal(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Horalune (Velmora) %s\n", HORALUNE_VERSION);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("用法: Horalune [Boot] [--data-dir 目录]\n"
+                        "  Boot             开机自动启动时使用：运行开机任务\n"
+                        "  --data-dir 目录  数据文件夹（Config.ini、Data、Logs），也可用环境变量 HORALUNE_HOME\n"
+                        "  --version        显示版本后退出\n"
+                        "  --help           显示本帮助后退出\n"
+                        "结束正在运行的程序: horalune-cli quit\n");
+            return true;
+        }
+    }
+    return false;
+}
+
 int main(int argc, char **argv)
 {
+    if (AnswerOnTerminal(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Horalune");
     QApplication::setQuitOnLastWindowClosed(false);
+    const bool qtChinese = InstallQtTranslations(&app);
 
     // Options of ours are not program parameters: drop them before looking at "Boot".
     QStringList params = app.arguments().mid(1);
@@ -81,6 +108,8 @@ int main(int argc, char **argv)
 
     WriteLog(QString());
     WriteLog(">>>程序初始化");
+    if (!qtChinese)
+        WriteLog("未找到 Qt 的中文翻译，标准按钮和对话框将显示英文");
     if (!CheckAccessPassword(pkStart)) {
         WriteLog("密码输入错误，退出！");
         return 0;

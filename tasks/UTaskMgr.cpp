@@ -538,11 +538,16 @@ void TTaskMgr::Announce()
 
 int TTaskMgr::TodayTaskCount() const
 {
-    const QString today = Now().date().toString(QStringLiteral("yyyy-MM-dd"));
+    // Still to run today: started, due today, and not in a minute already gone.
+    const QDateTime now = Now();
+    const QString today = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString minute = now.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     int n = 0;
-    for (const auto &t : TaskList)
-        if (t->P(TP::NextRun).startsWith(today))
+    for (const auto &t : TaskList) {
+        const QString next = t->P(TP::NextRun);
+        if (t->P(TP::State) == TaskWords::Started && next.startsWith(today) && next.left(16) >= minute)
             ++n;
+    }
     return n;
 }
 

@@ -132,7 +132,7 @@ public:
 
     // Present wall-clock time (local date and time without zone arithmetic).
     QDateTime Now() const;
-    // Tasks whose next run is today ("今日 n 个任务").
+    // Started tasks still to run today ("今日 n 个任务").
     int TodayTaskCount() const;
 
 signals:

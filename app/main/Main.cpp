@@ -137,10 +137,16 @@ void TFrmMain::RestoreWindowState()
 {
     setWindowTitle("Horalune");
     setWindowIcon(QIcon(LoadSkin("icon", {32, 32}, 2.0)));
-    if (!CfgMgr->ReadBool(Cfg::GeneralRestroePosSize)) {
-        resize(740, 520);
-    } else {
+    // Nothing stored yet (the first start) or nothing to restore: centred on the work area.
+    const bool stored = !CfgMgr->ReadString(QStringLiteral("General"), QStringLiteral("Left")).isEmpty();
+    const bool restore = CfgMgr->ReadBool(Cfg::GeneralRestroePosSize);
+    if (restore)
         WriteLog("恢复主窗口状态");
+    if (!restore || !stored) {
+        resize(CfgMgr->ReadInteger(Cfg::GeneralWidth), CfgMgr->ReadInteger(Cfg::GeneralHeight));
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    } else {
         const int left = CfgMgr->ReadInteger(Cfg::GeneralLeft);
         const int top = CfgMgr->ReadInteger(Cfg::GeneralTop);
         const int width = CfgMgr->ReadInteger(Cfg::GeneralWidth);

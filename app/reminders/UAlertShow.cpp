@@ -82,6 +82,9 @@ TfrmAlertBack::TfrmAlertBack(TFrmAlertShow *front) :
     for (QWidget *w : {static_cast<QWidget *>(btnClose), static_cast<QWidget *>(btnStop),
                        static_cast<QWidget *>(chkSnooze), static_cast<QWidget *>(imgClose)})
         w->setFocusPolicy(Qt::NoFocus);
+    // The seconds box takes the keyboard only when clicked; the window keeps it otherwise.
+    edtSnooze->setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     connect(imgClose, &QToolButton::clicked, this, &TfrmAlertBack::closeKeepSnooze);
     connect(btnClose, &QPushButton::clicked, this, &TfrmAlertBack::closeKeepSnooze);
     connect(btnStop, &QPushButton::clicked, this, &TfrmAlertBack::stopReminding);
@@ -216,6 +219,8 @@ void TFrmAlertShow::AfterShow()
     m_back->raise();
     m_back->activateWindow();
 }
+
+QWidget *TFrmAlertShow::KeyWindow() { return m_back ? static_cast<QWidget *>(m_back) : this; }
 
 void TFrmAlertShow::DestroyWindow()
 {

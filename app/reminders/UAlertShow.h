@@ -63,6 +63,7 @@ public:
     void MoveTo(const QPoint &topLeft) override;
     void HideAll() override;
     void AfterShow() override;
+    QWidget *KeyWindow() override;
     void DestroyWindow() override;
 
     // The picture "Skins/Reminds/Blue.png" beside the program, else our own drawing.

@@ -190,6 +190,11 @@ void TReminderCycle::ShowReminderWindow()
     ForceForeground(w);
     QApplication::alert(w);
     m_view->AfterShow();
+    // Space, Enter and Esc must reach the reminder, not a box that would type them.
+    if (QWidget *keys = m_view->KeyWindow()) {
+        keys->activateWindow();
+        keys->setFocus(Qt::ActiveWindowFocusReason);
+    }
     // 12.
     WriteLog(QStringLiteral(" 提醒 ") + t.Name + QStringLiteral(" 窗口显示"));
 }

@@ -46,6 +46,8 @@ public:
     virtual void HideAll() = 0;
     // Last touches after the window came to the front (shape, on top).
     virtual void AfterShow() {}
+    // The window that takes the keyboard when the reminder shows.
+    virtual QWidget *KeyWindow() { return Window(); }
     // Ends the window for good.
     virtual void DestroyWindow() = 0;
 };

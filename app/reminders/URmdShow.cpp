@@ -99,6 +99,9 @@ void TFrmRmdShow::BuildControls()
     for (QWidget *w : {static_cast<QWidget *>(btnClose), static_cast<QWidget *>(btnStop),
                        static_cast<QWidget *>(chkSnooze), static_cast<QWidget *>(imgClose)})
         w->setFocusPolicy(Qt::NoFocus);
+    // The seconds box takes the keyboard only when clicked; the window keeps it otherwise.
+    edtSnooze->setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     connect(btnClose, &QPushButton::clicked, m_cycle, &TReminderCycle::CloseKeepSnooze);
     connect(btnStop, &QPushButton::clicked, m_cycle, &TReminderCycle::StopReminding);
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+#include "controls/UColumnFit.h"
 #include "core/HzSpell.h"
 #include "app/main/Main.h"
 #include "core/UCfgMgr.h"
@@ -37,7 +38,9 @@ TfrmTask *FrmTask = nullptr;
 namespace {
 constexpr int SubRole = Qt::UserRole + 1;
 constexpr int ViewRole = Qt::UserRole;
-const QString ColumnWeights = QStringLiteral("110,70,80,80,110,110,70,50");
+const QList<int> ColumnWeights = {110, 70, 80, 80, 110, 110, 70, 50};
+// 执行方式, 上次运行 and 下次运行 are read whole or not at all.
+const QList<int> TextFirstColumns = {3, 4, 5};
 
 QString Today(int plusDays = 0)
 {
@@ -154,6 +157,7 @@ TfrmTask::TfrmTask(QWidget *parent) : QWidget(parent)
     });
     LvShow->installEventFilter(this);
     LvShow->viewport()->installEventFilter(this);
+    m_columns = new TColumnFit(LvShow, ColumnWeights, TextFirstColumns);
     connect(&TaskCats(), &TTaskCatList::changed, this, &TfrmTask::BuildViewTree);
 
     if (TaskMgr) {
@@ -320,6 +324,7 @@ void TfrmTask::ShowView(int number, const QString &caption)
             LvShow->SetRow(LvShow->AddRow(), t.Name, subs, t.P(TP::State) == TaskWords::Started ? 5 : 6);
         }
         ShowTaskCounts();
+        m_columns->Fit();
         return;
     }
     TaskMgr->SetView(LvShow);
@@ -361,6 +366,7 @@ void TfrmTask::ShowView(int number, const QString &caption)
     for (TTaskItem *t : rows)
         TaskMgr->ShowTaskRow(t);
     ShowTaskCounts();
+    m_columns->Fit();
 }
 
 QString TfrmTask::CountsText() const
@@ -631,8 +637,6 @@ bool TfrmTask::eventFilter(QObject *watched, QEvent *event)
         popTask->popup(c->globalPos());
         return true;
     }
-    if (watched == LvShow->viewport() && event->type() == QEvent::Resize)
-        SetColumnWidths(LvShow->header(), ColumnWeights);
     return QWidget::eventFilter(watched, event);
 }
 

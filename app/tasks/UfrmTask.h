@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 class TFrmMain;
 
 // The task list: the rows the task manager keeps in step with its records.
+class TColumnFit;
 class TTaskListView : public TmyListView, public ITaskView
 {
     Q_OBJECT
@@ -106,6 +107,7 @@ private:
     void RefreshDeskDay();
 
     int m_view = vAll;
+    TColumnFit *m_columns = nullptr;
     bool m_stale = false; // the tasks changed while the page was hidden
     QString m_viewCaption;
     QHash<QString, QAction *> m_acts;

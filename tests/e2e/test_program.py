@@ -107,6 +107,15 @@ class ProgramTest(RigCase):
         wait_for(lambda: "1.41 正式版".encode("gbk") in read_bytes(self.data, "Config.ini"))
         self.assertIn("1.41 正式版".encode("gbk"), read_bytes(self.data, "Config.ini"))
 
+    def test_help_and_version_answer_without_starting(self):
+        env = dict(os.environ, HORALUNE_HOME=self.data)
+        env.pop("DISPLAY", None)  # no display is needed to answer
+        for arg, text in (("--help", "用法: Horalune"), ("--version", "Horalune (Velmora) 1.41")):
+            r = subprocess.run([PROGRAM, arg], capture_output=True, env=env, timeout=10)
+            self.assertEqual(r.returncode, 0, arg)
+            self.assertIn(text, r.stdout.decode())
+        self.assertEqual(os.listdir(self.data), [])  # no config, no log, no data folder
+
     def test_single_instance_option(self):
         write_config(self.data, QUIET + "1Run=-1\n")
         first = self.start()

@@ -276,3 +276,31 @@ TEST_F(TaskFixture, PasswordsMoveFromAnOlderFileIntoTheKeyring)
     mgr->DeleteTask(id, false);
     EXPECT_TRUE(secrets.items.isEmpty());
 }
+
+// "今日 n 个任务" counts what is still to run today: not a stopped task, not a minute gone,
+// not tomorrow.
+TEST_F(TaskFixture, TodayCountIsWhatStillRunsToday)
+{
+    struct Case
+    {
+        const char *next;
+        QString state;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"2024-05-10 09:00", TaskWords::Started, true},  // this minute
+        {"2024-05-10 18:30", TaskWords::Started, true},  // later today
+        {"2024-05-10 08:59", TaskWords::Started, false}, // already gone
+        {"2024-05-10 18:30", TaskWords::Stopped, false}, // stopped
+        {"2024-05-11 00:00", TaskWords::Started, false}, // tomorrow
+    };
+    int expected = 0;
+    for (const Case &c : cases) {
+        TTaskItem *t = AddTask(QString::fromLatin1(c.next), 6);
+        t->P(TP::NextRun) = QString::fromLatin1(c.next);
+        t->P(TP::State) = c.state;
+        expected += c.counts ? 1 : 0;
+    }
+    EXPECT_EQ(mgr->TodayTaskCount(), expected);
+    EXPECT_EQ(expected, 2);
+}

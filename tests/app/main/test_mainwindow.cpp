@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
+#include <QScreen>
 #include <QtTest>
 
 #include "core/Globals.h"
@@ -337,6 +338,14 @@ private slots:
         TFrmMain again(false);
         QCOMPARE(again.geometry(), QRect(150, 130, 700, 480));
         QCOMPARE(CfgMgr->ReadInteger("General", "MainFrameStat", -1), 0);
+    }
+
+    void firstStartCentresOnTheWorkArea()
+    {
+        TFrmMain frm(false);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(frm.size(), QSize(740, 520));
+        QVERIFY((frm.geometry().center() - area.center()).manhattanLength() <= 2);
     }
 
     void closeWithMinOnXHidesInsteadOfExiting()

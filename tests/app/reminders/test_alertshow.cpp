@@ -5,6 +5,7 @@
 #include "core/UCommon.h"
 #include "app/reminders/URmdShow.h"
 
+#include <QSpinBox>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -37,6 +38,20 @@ class TstAlertShow : public QObject
     QTemporaryDir m_home;
 
 private slots:
+    // The transparent reminder holds the keyboard as it shows: Space ends it.
+    void spaceAtTheFocusEndsTheTransparentReminder()
+    {
+        auto *w = new TFrmAlertShow(Reminder({{TP::Snooze, "-1"}}), false, QString());
+        QPointer<TFrmAlertShow> guard(w);
+        w->show();
+        QTRY_VERIFY(QApplication::activeWindow() == w || QApplication::activeWindow() == w->Back());
+        // Keys go to the focus, or to the active window of the pair when nothing has it.
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        QVERIFY(focus != static_cast<QWidget *>(w->Back()->edtSnooze));
+        QTest::keyClick(focus, Qt::Key_Space);
+        QTRY_VERIFY(!guard);
+    }
+
     void initTestCase()
     {
         InitPaths(m_home.path());

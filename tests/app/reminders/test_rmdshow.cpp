@@ -49,6 +49,38 @@ class TstRmdShow : public QObject
     QList<TTaskItem> m_saved;
 
 private slots:
+    // As it shows, the reminder holds the keyboard: Space, Enter and Esc typed at whatever
+    // has the focus act on it, never into the snooze seconds box.
+    void keysReachTheShownReminder_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("Space ends") << int(Qt::Key_Space) << true;
+        QTest::newRow("Esc hides") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter hides") << int(Qt::Key_Return) << false;
+    }
+    void keysReachTheShownReminder()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, ends);
+        auto *w = new TFrmRmdShow(Reminder({{TP::Snooze, "-1"}, {TP::SnoozeSeconds, "30"}}), false, QString());
+        QPointer<TFrmRmdShow> guard(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY(focus != static_cast<QWidget *>(w->edtSnooze));
+        QTest::keyClick(focus, Qt::Key(key));
+        QCOMPARE(w->edtSnooze->value(), 30);
+        if (ends) {
+            QTRY_VERIFY(!guard);
+        } else {
+            QVERIFY(guard && !w->isVisible());
+            w->Cycle()->StopReminding();
+            QTRY_VERIFY(!guard);
+        }
+    }
+
     void initTestCase()
     {
         InitPaths(m_home.path());

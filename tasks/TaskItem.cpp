@@ -1,8 +1,11 @@
 #include "tasks/TaskItem.h"
 
+#include "calendar/TransDate.h"
 #include "core/UCommon.h"
 
 #include <QFileInfo>
+
+#include <cstdlib>
 
 bool TaskFlag(const QString &text, bool def)
 {
@@ -58,6 +61,7 @@ TTaskItem TaskFromText(const QString &id, const QString &text)
     // Pieces past the last parameter have no field; they are dropped.
     for (int i = 1; i < p.size() && i <= TP::Count; ++i)
         item.Params[size_t(i - 1)] = p.at(i);
+    item.ScheduleDisplay = ScheduleDisplayText(item);
     item.P(TP::IDCopy) = id;
     return item;
 }
@@ -92,4 +96,44 @@ QString BuildActionDetail(const TTaskItem &item, const QString &timeHost)
     case acSyncTime: return timeHost;
     default: return QString();
     }
+}
+
+QString LunarMonthText(int month)
+{
+    if (month == 0 || month > 12 || month < -12)
+        return {};
+    const std::string_view name = LunarMonthNames[std::abs(month) - 1];
+    return (month < 0 ? QStringLiteral("闰") : QString()) + QString::fromUtf8(name.data(), qsizetype(name.size())) +
+           QStringLiteral("月");
+}
+
+QString LunarDayText(int day)
+{
+    if (day < 1 || day > 30)
+        return {};
+    const std::string_view name = LunarDayNames[day - 1];
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+QString ScheduleDisplayText(const TTaskItem &item)
+{
+    const QString stored = item.P(TP::ScheduleText);
+    if (!TaskFlag(item.P(TP::Lunar)))
+        return stored;
+    const QString day = LunarDayText(TaskInt(item.P(TP::SchedA), 0));
+    const QString time = item.P(TP::SchedB);
+    switch (TaskInt(item.P(TP::ScheduleKind), -1)) {
+    case 4:
+        if (!day.isEmpty())
+            return QStringLiteral("每月 农历") + day + QLatin1Char(' ') + time;
+        break;
+    case 5: {
+        const QString month = LunarMonthText(TaskInt(item.P(TP::SchedC), 0));
+        if (!day.isEmpty() && !month.isEmpty())
+            return QStringLiteral("每年 农历") + month + day + QLatin1Char(' ') + time;
+        break;
+    }
+    default: break;
+    }
+    return stored;
 }

@@ -184,6 +184,14 @@ struct TTaskItem
     bool operator==(const TTaskItem &) const = default;
 };
 
+// Lunar names for schedules: 1..12 "正月".."腊月" (-1..-12 the leap month, "闰正月"..),
+// 1..30 "初一".."三十"; empty outside.
+QString LunarMonthText(int month);
+QString LunarDayText(int day);
+// The schedule as the lists show it: lunar monthly and yearly tasks in lunar names
+// ("每年 农历八月十五 08:00"); the stored ScheduleText keeps its own form.
+QString ScheduleDisplayText(const TTaskItem &item);
+
 // "-1", any non-zero number or "true" reads as true; empty or unreadable gives `def`.
 bool TaskFlag(const QString &text, bool def = false);
 inline QString FlagText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }

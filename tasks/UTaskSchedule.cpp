@@ -201,7 +201,7 @@ void TTaskMgr::ApplySchedule(const TScheduleInput &in, TTaskItem &record)
         default: throw std::invalid_argument("未知的计划类型");
         }
         record.P(TP::ScheduleText) = StoredPiece(text);
-        record.ScheduleDisplay = record.P(TP::ScheduleText);
+        record.ScheduleDisplay = ScheduleDisplayText(record);
     } catch (const std::exception &e) {
         const QString msg = QString::fromUtf8(e.what());
         Report(QStringLiteral("设置计划参数出错! ") + record.Name + QStringLiteral(" ") + msg,

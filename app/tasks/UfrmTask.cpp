@@ -312,7 +312,7 @@ void TfrmTask::ShowView(int number, const QString &caption)
                 t.P(TP::Category) == QLatin1String("-1") ? TaskWords::DefaultCategory : t.P(TP::Category);
             const QStringList subs = {t.P(TP::ActionGroup),
                                       t.P(TP::ActionDetail) == QLatin1String("-1") ? QString() : t.P(TP::ActionDetail),
-                                      t.P(TP::ScheduleText),
+                                      ScheduleDisplayText(t),
                                       t.P(TP::LastRun),
                                       t.P(TP::NextRun),
                                       cat,

@@ -304,3 +304,32 @@ TEST_F(TaskFixture, TodayCountIsWhatStillRunsToday)
     EXPECT_EQ(mgr->TodayTaskCount(), expected);
     EXPECT_EQ(expected, 2);
 }
+
+// Lunar monthly and yearly schedules read in lunar names; the stored text keeps its form.
+TEST(ScheduleDisplay, LunarSchedulesReadInLunarNames)
+{
+    struct Case
+    {
+        const char *kind, *a, *c, *lunar, *shown;
+    };
+    const Case cases[] = {
+        {"5", "15", "8", "-1", "每年 农历八月十五 08:00"},
+        {"5", "1", "12", "-1", "每年 农历腊月初一 08:00"},
+        {"5", "1", "-6", "-1", "每年 农历闰六月初一 08:00"},
+        {"4", "30", "", "-1", "每月 农历三十 08:00"},
+        {"4", "31", "", "-1", "stored"}, // no lunar 31st: the stored text stays
+        {"5", "15", "8", "0", "stored"}, // Gregorian
+    };
+    for (const Case &c : cases) {
+        TTaskItem t;
+        t.P(TP::ScheduleKind) = QString::fromLatin1(c.kind);
+        t.P(TP::SchedA) = QString::fromLatin1(c.a);
+        t.P(TP::SchedB) = QStringLiteral("08:00");
+        t.P(TP::SchedC) = QString::fromLatin1(c.c);
+        t.P(TP::Lunar) = QString::fromLatin1(c.lunar);
+        t.P(TP::ScheduleText) = QStringLiteral("stored");
+        EXPECT_EQ(ScheduleDisplayText(t), QString::fromUtf8(c.shown)) << c.kind << " " << c.a << " " << c.c;
+        // Read back from the stored text, the list shows the same.
+        EXPECT_EQ(TaskFromText(QStringLiteral("{X}"), BuildTaskText(t)).ScheduleDisplay, QString::fromUtf8(c.shown));
+    }
+}

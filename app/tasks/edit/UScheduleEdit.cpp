@@ -132,6 +132,10 @@ void TScheduleEdit::BuildPages()
         l->addWidget(lblMonthEnd);
         l->addStretch(1);
         connect(cbMonthDay, &QComboBox::currentIndexChanged, this, [this] { UpdateMonthEndHint(); });
+        connect(chkNL, &QCheckBox::toggled, this, [this](bool lunar) {
+            NameDays(cbMonthDay, lunar);
+            UpdateMonthEndHint();
+        });
     }
     {
         auto [w, l] = page();
@@ -152,6 +156,12 @@ void TScheduleEdit::BuildPages()
         l->addStretch(1);
         connect(cbYearDay, &QComboBox::currentIndexChanged, this, [this] { UpdateMonthEndHint(); });
         connect(cbYearMonth, &QComboBox::currentIndexChanged, this, [this] { UpdateMonthEndHint(); });
+        connect(chkYearNL, &QCheckBox::toggled, this, [this](bool lunar) {
+            NameDays(cbYearDay, lunar);
+            for (int m = 0; m < cbYearMonth->count(); ++m)
+                cbYearMonth->setItemText(m, lunar ? LunarMonthText(m + 1) : QString::number(m + 1));
+            UpdateMonthEndHint();
+        });
     }
     {
         auto [w, l] = page();
@@ -249,8 +259,25 @@ void TScheduleEdit::ShowKind(int kind)
 
 void TScheduleEdit::UpdateMonthEndHint()
 {
-    lblMonthEnd->setVisible(DayMissingSomewhere(cbMonthDay->currentIndex() + 1, 0));
-    lblYearEnd->setVisible(DayMissingSomewhere(cbYearDay->currentIndex() + 1, cbYearMonth->currentIndex() + 1));
+    // A lunar month has 29 or 30 days: only 三十 is missing somewhere.
+    const int monthDay = cbMonthDay->currentIndex() + 1, yearDay = cbYearDay->currentIndex() + 1;
+    lblMonthEnd->setVisible(chkNL->isChecked() ? monthDay == 30 : DayMissingSomewhere(monthDay, 0));
+    lblYearEnd->setVisible(chkYearNL->isChecked() ? yearDay == 30
+                                                  : DayMissingSomewhere(yearDay, cbYearMonth->currentIndex() + 1));
+}
+
+void TScheduleEdit::NameDays(QComboBox *days, bool lunar)
+{
+    // Lunar days are 初一..三十 and there is no 31st; the index stays the day number - 1.
+    const QSignalBlocker block(days);
+    const int index = qMin(days->currentIndex(), lunar ? 29 : 30);
+    if (lunar && days->count() > 30)
+        days->removeItem(30);
+    else if (!lunar && days->count() < 31)
+        days->addItem(QString());
+    for (int d = 0; d < days->count(); ++d)
+        days->setItemText(d, lunar ? LunarDayText(d + 1) : QString::number(d + 1));
+    days->setCurrentIndex(index);
 }
 
 void TScheduleEdit::Load(const TTaskItem &t)
@@ -355,14 +382,14 @@ TScheduleInput TScheduleEdit::Values() const
         in.B = HourMinute(tmWeek);
         break;
     case skMonth:
-        in.A = cbMonthDay->currentText();
+        in.A = QString::number(cbMonthDay->currentIndex() + 1);
         in.B = HourMinute(tmMonth);
         in.Lunar = chkNL->isChecked();
         break;
     case skYear:
-        in.A = cbYearDay->currentText();
+        in.A = QString::number(cbYearDay->currentIndex() + 1);
         in.B = HourMinute(tmYear);
-        in.C = cbYearMonth->currentText();
+        in.C = QString::number(cbYearMonth->currentIndex() + 1);
         in.Lunar = chkYearNL->isChecked();
         break;
     case skOnce:

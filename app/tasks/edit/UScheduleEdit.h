@@ -58,6 +58,7 @@ private:
     void BuildPages();
     QHBoxLayout *BuildWindow();
     void UpdateMonthEndHint();
+    void NameDays(QComboBox *days, bool lunar);
     // Count-down, start delay and idle share the hours-minutes-seconds fields.
     static int TimerIndex(int kind);
 

@@ -152,6 +152,36 @@ private slots:
         QCOMPARE(t.P(TP::NextRun), QString("2026-04-02 08:00"));
     }
 
+    // With 农历 ticked the lists name lunar months and days and offer no 31st; the stored
+    // values stay numbers, the list shows the lunar names.
+    void lunarListsUseLunarNames()
+    {
+        TFrmTaskEdit dlg;
+        type(dlg, "edtTitle", "除夕");
+        pickSchedule(dlg, 5);
+        auto *month = W<QComboBox>(dlg, "cbYearMonth");
+        auto *day = W<QComboBox>(dlg, "cbYearDay");
+        day->setCurrentIndex(30);
+        W<QCheckBox>(dlg, "chkYearNL")->setChecked(true);
+        QCOMPARE(month->itemText(0), QString("正月"));
+        QCOMPARE(month->itemText(11), QString("腊月"));
+        QCOMPARE(day->count(), 30);
+        QCOMPARE(day->itemText(0), QString("初一"));
+        QCOMPARE(day->currentText(), QString("三十"));
+        month->setCurrentIndex(11);
+        const QString id = pressOK(dlg);
+        QVERIFY(!id.isEmpty());
+        const TTaskItem t = m_rig.Stored(id);
+        QCOMPARE(t.P(TP::SchedA), QString("30"));
+        QCOMPARE(t.P(TP::SchedC), QString("12"));
+        QCOMPARE(t.P(TP::ScheduleText), QString("每年 12月30日 22:00"));
+        QCOMPARE(ScheduleDisplayText(t), QString("每年 农历腊月三十 22:00"));
+        // Unticked, the Gregorian numbers and the 31st come back.
+        W<QCheckBox>(dlg, "chkYearNL")->setChecked(false);
+        QCOMPARE(day->count(), 31);
+        QCOMPARE(month->itemText(11), QString("12"));
+    }
+
     void monthEndHint()
     {
         TFrmTaskEdit dlg;

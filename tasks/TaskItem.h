@@ -199,6 +199,8 @@ inline QString FlagText(bool value) { return value ? QStringLiteral("-1") : QStr
 int TaskInt(const QString &text, int def);
 // The task's action code (0, the reminder, when ActionCode is not a number).
 inline int ActionOf(const TTaskItem &item) { return TaskInt(item.P(TP::ActionCode), acReminder); }
+// Shut down, restart, log off, stand by, hibernate.
+inline bool IsPowerAction(int code) { return code >= acShutDown && code <= acHibernate; }
 
 // Name, then ";" + Params[i] for every parameter. Plain-text pieces never carry a ";":
 // it would shift every later piece, so a full-width "；" stands in its place.

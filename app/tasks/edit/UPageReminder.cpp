@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/tasks/edit/UEditFields.h"
+#include "core/Globals.h"
 #include "core/UCfgMgr.h"
 #include "core/UCommon.h"
 #include "ui/SoundPlay.h"
@@ -43,11 +44,15 @@ TPageReminder::TPageReminder(QWidget *parent) : TTaskEditPage("tsAlert", {acRemi
         for (const QString &s : CfgMgr->ReadString(Cfg::GeneralSndHistory).split(';', Qt::SkipEmptyParts))
             if (QFileInfo::exists(s))
                 edtSnd->addItem(s);
+    // A new reminder rings with the program's own alarm; an existing one loads its own.
+    if (const QString alarm = ResPath + QStringLiteral("Sounds/闹铃.mp3"); QFileInfo::exists(alarm))
+        edtSnd->setEditText(alarm);
     auto *sndPick = new QPushButton(QStringLiteral("..."), w);
     sndPick->setFixedWidth(28);
     connect(sndPick, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(
-            this, QString(), edtSnd->currentText(),
+            this, QString(),
+            edtSnd->currentText().isEmpty() ? ResPath + QStringLiteral("Sounds") : edtSnd->currentText(),
             QStringLiteral("所有支持类型 (*.mp3 *.wma *.wav);;MP3文件 (*.mp3);;WMA文件(*.wma);;WAVE文件 (*.wav)"));
         if (!f.isEmpty())
             edtSnd->setEditText(f);

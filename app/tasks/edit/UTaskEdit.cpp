@@ -250,6 +250,9 @@ void TFrmTaskEdit::tvTaskChange(QTreeWidgetItem *node)
         return;
     }
     m_options->SetAction(TaskType);
+    // A new task that turns the computer off is one-time until the user says otherwise.
+    if (m_editId.isEmpty() && IsPowerAction(TaskType))
+        rbSch[TScheduleEdit::skOnce]->setChecked(true);
     ShowActionPage();
 }
 
@@ -491,7 +494,9 @@ void InstallTaskEditorActions(TFrmMain *main)
             TFrmTaskEdit dlg(main);
             dlg.setWindowTitle(QStringLiteral("添加任务"));
             dlg.SelectAction(code);
-            if (code == acReminder || code == acScreenRest)
+            // Reminders, rests and the power actions start as one-time tasks: a shutdown
+            // that repeats every few minutes is never what "定时关机" means.
+            if (code == acReminder || code == acScreenRest || IsPowerAction(code))
                 dlg.rbSch[TScheduleEdit::skOnce]->setChecked(true);
             dlg.exec();
         });

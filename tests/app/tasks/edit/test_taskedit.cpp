@@ -13,6 +13,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+#include "core/Globals.h"
 #include "tests/support/TaskUiRig.h"
 #include "app/tasks/edit/UTaskEdit.h"
 #include "app/tasks/UfrmTask.h"
@@ -218,6 +219,28 @@ private slots:
         QCOMPARE(t.P(TP::SchedA), QString("0|1|3|5"));
         QCOMPARE(t.P(TP::ScheduleText), QString("每周 一,三,五 09:00"));
         QCOMPARE(t.P(TP::NextRun), QString("2026-03-11 09:00"));
+    }
+
+    // A new power task starts as a one-time task, from the tree and from "定时关机"; a new
+    // reminder rings with the program's alarm and its file dialog opens in Sounds/.
+    void newTaskDefaults()
+    {
+        {
+            TFrmTaskEdit dlg;
+            QVERIFY(!dlg.rbSch[6]->isChecked());
+            pickAction(dlg, "关机");
+            QVERIFY(dlg.rbSch[6]->isChecked());
+        }
+        QDir(m_rig.Dir.path()).mkpath("Sounds");
+        const QString oldRes = ResPath;
+        ResPath = m_rig.Dir.path() + "/";
+        QFile alarm(ResPath + "Sounds/闹铃.mp3");
+        QVERIFY(alarm.open(QIODevice::WriteOnly));
+        alarm.close();
+        TFrmTaskEdit dlg;
+        ResPath = oldRes;
+        QCOMPARE(W<QComboBox>(dlg, "edtSnd")->currentText(), alarm.fileName());
+        QVERIFY(W<QRadioButton>(dlg, "rbSndFile")->isChecked());
     }
 
     void shutdownWithConfirmation()

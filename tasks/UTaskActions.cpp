@@ -16,7 +16,10 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -46,7 +49,10 @@ const char EmptyRecentList[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 struct TTaskActions::TAside
 {
     std::atomic<bool> Alive{true};
-    std::atomic<int> Pending{0};
+    std::atomic<int> Pending{0}; // outcomes not yet reported
+    std::mutex Lock;
+    std::condition_variable Ended;
+    int Running = 0; // workers still at their work
 };
 
 namespace {
@@ -75,7 +81,14 @@ TTaskActions::TTaskActions(ITaskActionHost *host) : m_host(host), m_aside(std::m
     TempDir = TempFolder();
 }
 
-TTaskActions::~TTaskActions() { m_aside->Alive = false; }
+TTaskActions::~TTaskActions()
+{
+    m_aside->Alive = false;
+    // A mail sent by an at-shutdown task gets a little time to leave before the
+    // process ends.
+    std::unique_lock<std::mutex> g(m_aside->Lock);
+    m_aside->Ended.wait_for(g, std::chrono::seconds(15), [this] { return m_aside->Running == 0; });
+}
 
 bool TTaskActions::Busy() const { return m_aside->Pending > 0; }
 
@@ -99,10 +112,19 @@ void TTaskActions::runAside(const QString &name, std::function<void()> work, std
         return;
     }
     ++m_aside->Pending;
-    // A plain thread: the blocking call needs no event loop, and the outcome is handed
-    // to the application object, which outlives any one executor.
+    {
+        std::lock_guard<std::mutex> g(m_aside->Lock);
+        ++m_aside->Running;
+    }
+    // A plain thread: the blocking call needs no event loop. The outcome goes through
+    // the application object and is dropped when this executor is gone by then.
     std::thread([aside = m_aside, work = std::move(work), finish = std::move(finish)] {
         const QString error = Guarded(work);
+        {
+            std::lock_guard<std::mutex> g(aside->Lock);
+            --aside->Running;
+        }
+        aside->Ended.notify_all();
         QCoreApplication *app = QCoreApplication::instance();
         if (!app) {
             --aside->Pending;

@@ -72,7 +72,7 @@ class TTaskActions : public ITaskActionExecutor
 {
 public:
     explicit TTaskActions(ITaskActionHost *host);
-    // Outcomes still on their way are dropped; their workers end on their own.
+    // Waits a little for workers still at their work; outcomes not yet reported are dropped.
     ~TTaskActions() override;
     void ExecuteAction(const QString &actionCode, std::unique_ptr<TTaskItem> copy) override;
     // True while an action runs on its worker or its outcome is not yet reported.

@@ -8,14 +8,20 @@
 #include "core/UCommon.h"
 #include "core/UFileOps.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -40,13 +46,99 @@ const char EmptyRecentList[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 
 } // namespace
 
-TTaskActions::TTaskActions(ITaskActionHost *host) : m_host(host)
+struct TTaskActions::TAside
+{
+    std::atomic<bool> Alive{true};
+    std::atomic<int> Pending{0}; // outcomes not yet reported
+    std::mutex Lock;
+    std::condition_variable Ended;
+    int Running = 0; // workers still at their work
+};
+
+namespace {
+
+// The text of a failure inside `work`, empty when there was none.
+QString Guarded(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+    return {};
+}
+
+} // namespace
+
+TTaskActions::TTaskActions(ITaskActionHost *host) : m_host(host), m_aside(std::make_shared<TAside>())
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     WallpaperFolder = config + QStringLiteral("/TessalyWP");
     RecentFile =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/recently-used.xbel");
     TempDir = TempFolder();
+}
+
+TTaskActions::~TTaskActions()
+{
+    m_aside->Alive = false;
+    // A mail sent by an at-shutdown task gets a little time to leave before the
+    // process ends.
+    std::unique_lock<std::mutex> g(m_aside->Lock);
+    m_aside->Ended.wait_for(g, std::chrono::seconds(15), [this] { return m_aside->Running == 0; });
+}
+
+bool TTaskActions::Busy() const { return m_aside->Pending > 0; }
+
+void TTaskActions::reportFailure(const QString &name, const QString &message)
+{
+    WriteLog(Words("运行任务出错! ") + name + u' ' + message);
+    if (m_host)
+        m_host->ShowError(Words("运行任务出错!\r\n") + name + QStringLiteral("\r\n") + message);
+}
+
+void TTaskActions::runAside(const QString &name, std::function<void()> work, std::function<void()> then)
+{
+    auto finish = [this, name, then](const QString &error) {
+        if (!error.isEmpty())
+            reportFailure(name, error);
+        else if (const QString late = Guarded(then); !late.isEmpty())
+            reportFailure(name, late);
+    };
+    if (!QCoreApplication::instance()) {
+        finish(Guarded(work));
+        return;
+    }
+    ++m_aside->Pending;
+    {
+        std::lock_guard<std::mutex> g(m_aside->Lock);
+        ++m_aside->Running;
+    }
+    // A plain thread: the blocking call needs no event loop. The outcome goes through
+    // the application object and is dropped when this executor is gone by then.
+    std::thread([aside = m_aside, work = std::move(work), finish = std::move(finish)] {
+        const QString error = Guarded(work);
+        {
+            std::lock_guard<std::mutex> g(aside->Lock);
+            --aside->Running;
+        }
+        aside->Ended.notify_all();
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app) {
+            --aside->Pending;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [aside, finish, error] {
+                if (aside->Alive)
+                    finish(error);
+                --aside->Pending;
+            },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 void TTaskActions::ExecuteAction(const QString &actionCode, std::unique_ptr<TTaskItem> copy)
@@ -58,10 +150,7 @@ void TTaskActions::ExecuteAction(const QString &actionCode, std::unique_ptr<TTas
     try {
         run(TaskInt(actionCode, 0), t);
     } catch (const std::exception &e) {
-        const QString message = QString::fromUtf8(e.what());
-        WriteLog(Words("运行任务出错! ") + t.Name + u' ' + message);
-        if (m_host)
-            m_host->ShowError(Words("运行任务出错!\r\n") + t.Name + QStringLiteral("\r\n") + message);
+        reportFailure(t.Name, QString::fromUtf8(e.what()));
     }
 }
 
@@ -199,21 +288,43 @@ void TTaskActions::run(int code, TTaskItem &t)
         MustEnter(t.P(TP::DeleteDirPath));
         EmptyFolder(t.P(TP::DeleteDirPath));
         break;
-    case acSendMail:
-        WriteLog(Words(" 发送邮件到 ") + t.P(TP::MailToAddress));
-        ParvennaSend({t.P(TP::MailFromName), t.P(TP::MailFromAddress), t.P(TP::MailToName), t.P(TP::MailToAddress),
-                      t.P(TP::MailSubject), t.P(TP::MailBody), t.P(TP::MailHost), t.P(TP::MailPort), t.P(TP::MailUser),
-                      t.P(TP::MailPassword)});
+    case acSendMail: {
+        const QString to = t.P(TP::MailToAddress);
+        WriteLog(Words(" 发送邮件到 ") + to);
+        const QStringList texts{t.P(TP::MailFromName), t.P(TP::MailFromAddress), t.P(TP::MailToName), to,
+                                t.P(TP::MailSubject),  t.P(TP::MailBody),        t.P(TP::MailHost),   t.P(TP::MailPort),
+                                t.P(TP::MailUser),     t.P(TP::MailPassword)};
+        auto rc = std::make_shared<int>(-1);
+        runAside(
+            t.Name, [texts, rc] { *rc = ParvennaSend(texts); },
+            [to, rc] {
+                WriteLog(Words(" 发送邮件到 ") + to +
+                         (*rc == 0 ? Words(" 成功") : Words(" 失败 ") + QString::number(*rc)));
+            });
         break;
-    case acSyncTime: syncTime(); break;
-    case acDialUp:
+    }
+    case acSyncTime: syncTime(t.Name); break;
+    case acDialUp: {
         WriteLog(Words("执行拨号上网任务 ") + t.P(TP::DialEntry));
-        m_host->DialUp(t.P(TP::DialEntry), t.P(TP::DialUser), t.P(TP::DialPassword));
+        ITaskActionHost *h = m_host;
+        runAside(
+            t.Name,
+            [h, entry = t.P(TP::DialEntry), user = t.P(TP::DialUser), password = t.P(TP::DialPassword)] {
+                h->DialUp(entry, user, password);
+            },
+            [] {});
         break;
+    }
     case acHangUp: {
-        WriteLog(Words("执行挂断拨号任务 ") + t.P(TP::HangUpEntry));
-        const int result = m_host->HangUpAll();
-        WriteLog(Words("挂断拨号 ") + t.P(TP::HangUpEntry) + (result == 1 ? Words(" 成功") : Words(" 失败")));
+        const QString entry = t.P(TP::HangUpEntry);
+        WriteLog(Words("执行挂断拨号任务 ") + entry);
+        ITaskActionHost *h = m_host;
+        auto result = std::make_shared<int>(-1);
+        runAside(
+            t.Name, [h, result] { *result = h->HangUpAll(); },
+            [entry, result] {
+                WriteLog(Words("挂断拨号 ") + entry + (*result == 1 ? Words(" 成功") : Words(" 失败")));
+            });
         break;
     }
     case acClearMemory: OstrelCall("ClearMem"); break;
@@ -301,18 +412,31 @@ void TTaskActions::wallpaper(TTaskItem &t)
     }
 }
 
-void TTaskActions::syncTime()
+void TTaskActions::syncTime(const QString &name)
 {
     TimeSyncEvent.Reset();
     QString host = CfgMgr ? CfgMgr->ReadString(Cfg::GeneralTimeHost) : DefaultTimeHost;
     if (host.trimmed().isEmpty())
         host = DefaultTimeHost;
-    auto *thread = new TThdSyncTime(host, false);
+    auto sync = std::make_shared<TThdSyncTime>(host, false, SyncWaitMs);
     ITaskActionHost *h = m_host;
-    thread->SetClock = [h](const QDateTime &at) { return h->SetSystemClock(at); };
-    thread->ShowError = [h](const QString &text, const QString &title) { h->ShowMessage(text, title); };
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    const bool done = TimeSyncEvent.Wait(SyncWaitMs);
-    WriteLog(done ? Words(" 同步时间 by 计划任务 时间已同步!") : Words(" 同步时间 by 计划任务 超时！"));
+    sync->SetClock = [h](const QDateTime &at) { return h->SetSystemClock(at); };
+    auto outcome = std::make_shared<TSyncOutcome>(TSyncOutcome::NoReply);
+    runAside(
+        name,
+        [sync, outcome] {
+            *outcome = sync->Execute();
+            if (*outcome == TSyncOutcome::SocketFailed)
+                throw std::runtime_error("Socket套接字建立失败！");
+        },
+        [h, outcome] {
+            switch (*outcome) {
+            case TSyncOutcome::ClockSet: WriteLog(Words(" 同步时间 by 计划任务 时间已同步!")); break;
+            case TSyncOutcome::ChangeRefused:
+                WriteLog(Words(" 同步时间 by 计划任务 时间更改被拒绝！"));
+                h->ShowMessage(Words("时间同步出错！"), Words("错误"));
+                break;
+            default: WriteLog(Words(" 同步时间 by 计划任务 超时！")); break;
+            }
+        });
 }

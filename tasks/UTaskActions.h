@@ -1,6 +1,8 @@
 // The executor of every task action that is not a reminder: it writes the action's log
 // line, then acts through the system libraries or the host. The host carries what needs
-// the desktop, the system bus or a window; the program provides the real one.
+// the desktop, the system bus or a window; the program provides the real one. Actions that
+// wait on the network or a slow service (mail, time sync, dial-up, hang-up) run on a
+// thread of their own and report back on the main thread, so the tick never waits.
 #pragma once
 
 #include "tasks/TaskInterfaces.h"
@@ -8,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // What a screen-rest window is created with.
@@ -51,12 +54,13 @@ public:
     virtual bool SetWallpaper(const QString &file, int style) = 0;
 
     // Network.
-    // Starts connecting `entry` and returns at once; the platform's result code.
+    // The three below are called on a worker thread.
+    // Starts connecting `entry`; the platform's result code.
     virtual int DialUp(const QString &entry, const QString &user, const QString &password) = 0;
     // Hangs up every active dial-up connection; 1 after a successful hang-up, -1 when
     // listing or hanging up failed or there was nothing to hang up.
     virtual int HangUpAll() = 0;
-    // Sets the system clock to the instant; called on the time-sync thread.
+    // Sets the system clock to the instant; false when the change was refused.
     virtual bool SetSystemClock(const QDateTime &at) = 0;
 
     // The error box (empty title, error icon) and a box with a title.
@@ -68,11 +72,15 @@ class TTaskActions : public ITaskActionExecutor
 {
 public:
     explicit TTaskActions(ITaskActionHost *host);
+    // Waits a little for workers still at their work; outcomes not yet reported are dropped.
+    ~TTaskActions() override;
     void ExecuteAction(const QString &actionCode, std::unique_ptr<TTaskItem> copy) override;
+    // True while an action runs on its worker or its outcome is not yet reported.
+    bool Busy() const;
 
     // Advances for each wallpaper change from a folder, shared by all wallpaper tasks.
     int WallpaperIndex = 0;
-    // How long the time-sync action waits for the clock to be set.
+    // The time-sync action's deadline for the server's answer.
     int SyncWaitMs = 3000;
     // Where the work picture lives; "<config folder>/TessalyWP" by default.
     QString WallpaperFolder;
@@ -85,8 +93,15 @@ private:
     void runProgram(TTaskItem &t);
     void screenshot(TTaskItem &t);
     void wallpaper(TTaskItem &t);
-    void syncTime();
+    void syncTime(const QString &name);
     bool makeWorkPicture(const QString &picture, const QString &workPicture);
+    void reportFailure(const QString &name, const QString &message);
+    // Runs `work` on a thread of its own, then `then` on the main thread; an exception
+    // from `work` becomes the task's run error instead. Without an application object
+    // (tools) both run at once.
+    void runAside(const QString &name, std::function<void()> work, std::function<void()> then);
 
     ITaskActionHost *m_host;
+    struct TAside;
+    std::shared_ptr<TAside> m_aside;
 };

@@ -161,22 +161,32 @@ void TTaskMgr::MoveSecretsOut(TTaskItem &record)
 
 QString TTaskMgr::TaskSecret(const QString &id, int param) const
 {
-    if (const TTaskItem *t = FindTask(id); t && !t->P(param).isEmpty())
-        return t->P(param);
+    if (const TTaskItem *t = FindTask(id)) {
+        if (!t->P(param).isEmpty())
+            return t->P(param);
+        // Each keyring read waits on the keyring; runs of other tasks must not.
+        if (const int action = ActionOf(*t); action != acSendMail && action != acDialUp)
+            return {};
+    }
     return m_secrets ? m_secrets->Read(id, SecretKey(param)) : QString();
 }
 
-bool TTaskMgr::SetTaskSecret(const QString &id, int param, const QString &value)
+bool TTaskMgr::SetTaskSecret(const QString &id, int param, const QString &value, QString *error)
 {
     if (TTaskItem *t = FindTask(id))
         t->P(param).clear();
-    if (!m_secrets)
+    if (!m_secrets) {
+        if (error)
+            *error = QStringLiteral("没有可用的密钥环");
         return false;
-    QString error;
-    const bool ok = value.isEmpty() ? m_secrets->Remove(id, SecretKey(param), &error)
-                                    : m_secrets->Write(id, SecretKey(param), value, &error);
+    }
+    QString why;
+    const bool ok = value.isEmpty() ? m_secrets->Remove(id, SecretKey(param), &why)
+                                    : m_secrets->Write(id, SecretKey(param), value, &why);
     if (!ok)
-        WriteLog(QStringLiteral("保存任务密码出错! ") + error);
+        WriteLog(QStringLiteral("保存任务密码出错! ") + why);
+    if (error)
+        *error = ok ? QString() : why;
     return ok;
 }
 

@@ -95,10 +95,12 @@ public:
     static void SetDefaultParam(TTaskItem &record, int i, const QString &value);
     // IDs and stored texts of a section of the file ("Using" or "Deled").
     QList<QPair<QString, QString>> SectionTasks(const QString &name);
-    // A secret of a task from the keyring (MailPassword or DialPassword); empty without one.
+    // A secret of a task from the keyring (MailPassword or DialPassword); empty without
+    // one. Only mail and dial-up tasks have secrets: for any other task the keyring is
+    // not asked.
     QString TaskSecret(const QString &id, int param) const;
-    // Stores (or, when empty, removes) a secret of a task.
-    bool SetTaskSecret(const QString &id, int param, const QString &value);
+    // Stores (or, when empty, removes) a secret of a task; false with the keyring's reason.
+    bool SetTaskSecret(const QString &id, int param, const QString &value, QString *error = nullptr);
 
     // ---- schedule ----
     void ApplySchedule(const TScheduleInput &input, TTaskItem &record);

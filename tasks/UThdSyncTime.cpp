@@ -1,8 +1,5 @@
 #include "tasks/UThdSyncTime.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -11,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 
 TSyncEvent TimeSyncEvent;
@@ -75,8 +73,12 @@ void DateTimeToNtp(const QDateTime &at, quint32 &seconds, quint32 &fraction)
     fraction = quint32((double(ms - secs * 1000) / 1000.0) * 4294967296.0);
 }
 
-QDateTime SntpQuery(const QString &host, int timeoutMs)
+QDateTime SntpQuery(const QString &host, int timeoutMs, TSntpStatus *status)
 {
+    const QDeadlineTimer deadline(qMax(timeoutMs, 0));
+    TSntpStatus unused;
+    TSntpStatus &why = status ? *status : unused;
+    why = TSntpStatus::NoReply;
     QString name = host.trimmed();
     int port = NtpPort;
     const int colon = name.lastIndexOf(u':');
@@ -101,8 +103,10 @@ QDateTime SntpQuery(const QString &host, int timeoutMs)
     std::memcpy(packet + 44, &fb, 4);
 
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        why = TSntpStatus::SocketFailed;
         return {};
+    }
     QDateTime result;
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -113,14 +117,20 @@ QDateTime SntpQuery(const QString &host, int timeoutMs)
         ::send(fd, packet, sizeof packet, 0) == ssize_t(sizeof packet)) {
         pollfd p{fd, POLLIN, 0};
         unsigned char reply[65536];
-        if (::poll(&p, 1, timeoutMs) == 1 && (p.revents & POLLIN)) {
+        int ready;
+        do
+            ready = ::poll(&p, 1, int(deadline.remainingTime()));
+        while (ready < 0 && errno == EINTR && !deadline.hasExpired());
+        if (ready == 1 && (p.revents & POLLIN)) {
             const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
             if (n >= 48) {
                 quint32 rs, rf;
                 std::memcpy(&rs, reply + 40, 4);
                 std::memcpy(&rf, reply + 44, 4);
-                if (ntohl(rs) != 0)
+                if (ntohl(rs) != 0) {
                     result = NtpToDateTime(ntohl(rs), ntohl(rf)).toLocalTime();
+                    why = TSntpStatus::Answered;
+                }
             }
         }
     }
@@ -128,26 +138,20 @@ QDateTime SntpQuery(const QString &host, int timeoutMs)
     return result;
 }
 
-TThdSyncTime::TThdSyncTime(const QString &host, bool queryOnly, QObject *parent) :
-    QThread(parent), Host(host), QueryOnly(queryOnly)
+TThdSyncTime::TThdSyncTime(const QString &host, bool queryOnly, int deadlineMs) :
+    Host(host), QueryOnly(queryOnly), m_deadline(qMax(deadlineMs, 0))
 {}
 
-void TThdSyncTime::run()
+TSyncOutcome TThdSyncTime::Execute()
 {
-    if (isInterruptionRequested())
-        return;
-    ServerTime = SntpQuery(Host);
+    TSntpStatus status = TSntpStatus::NoReply;
+    ServerTime = SntpQuery(Host, int(m_deadline.remainingTime()), &status);
+    if (status == TSntpStatus::SocketFailed)
+        return TSyncOutcome::SocketFailed;
     if (!ServerTime.isValid())
-        return;
-    if (!QueryOnly && SetClock && !SetClock(ServerTime)) {
-        // The clock was not changed: say so rather than report success.
-        if (ShowError && QCoreApplication::instance()) {
-            auto show = ShowError;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [show] { show(QStringLiteral("时间同步出错！"), QStringLiteral("错误")); }, Qt::QueuedConnection);
-        }
-        return;
-    }
+        return TSyncOutcome::NoReply;
+    if (!QueryOnly && SetClock && !SetClock(ServerTime))
+        return TSyncOutcome::ChangeRefused;
     TimeSyncEvent.Set();
+    return TSyncOutcome::ClockSet;
 }

@@ -1,12 +1,12 @@
-// Network time: one SNTP exchange (version 3, client mode) on a worker thread that sets
-// the local clock and signals TimeSyncEvent, on which the task action waits.
+// Network time: one SNTP exchange (version 3, client mode) that sets the local clock and
+// signals TimeSyncEvent. The task action runs it on a worker thread and logs its outcome.
 #pragma once
 
 #include "core/UCfgKeys.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QString>
-#include <QThread>
 #include <QtGlobal>
 
 #include <condition_variable>
@@ -42,25 +42,42 @@ quint32 ResolveHost(const QString &host);
 QDateTime NtpToDateTime(quint32 seconds, quint32 fraction);
 void DateTimeToNtp(const QDateTime &at, quint32 &seconds, quint32 &fraction);
 
-// Asks `host` (optionally "host:port"; port 123 otherwise) for the time. The answer in
-// local time, or an invalid value on any failure, time-out included.
-QDateTime SntpQuery(const QString &host, int timeoutMs = SntpReceiveTimeoutMs);
+enum class TSntpStatus {
+    Answered,
+    NoReply, // no answer in time, or no address for the name
+    SocketFailed,
+};
 
-class TThdSyncTime : public QThread
+// Asks `host` (optionally "host:port"; port 123 otherwise) for the time; the whole
+// exchange, name look-up included, ends within `timeoutMs`. The answer in local time, or
+// an invalid value on any failure; `status` (when given) tells why.
+QDateTime SntpQuery(const QString &host, int timeoutMs = SntpReceiveTimeoutMs, TSntpStatus *status = nullptr);
+
+enum class TSyncOutcome {
+    ClockSet,
+    ChangeRefused,
+    NoReply,
+    SocketFailed,
+};
+
+// One sync. Made on the main thread; Execute runs on a worker thread and touches nothing
+// but the network and SetClock.
+class TThdSyncTime
 {
 public:
-    TThdSyncTime(const QString &host, bool queryOnly, QObject *parent = nullptr);
+    // The deadline (ms) covers the whole sync from now: an answer later than that is
+    // dropped, so the clock never changes after a time-out was declared.
+    TThdSyncTime(const QString &host, bool queryOnly, int deadlineMs = SntpReceiveTimeoutMs);
 
     QString Host;
     bool QueryOnly = false;
     // Local time received; invalid when none.
     QDateTime ServerTime;
-    // Sets the system clock to the instant given; false when refused. Called on the
-    // worker thread.
+    // Sets the system clock to the instant given; false when refused.
     std::function<bool(const QDateTime &)> SetClock;
-    // Shows "时间同步出错！"; called on the main thread.
-    std::function<void(const QString &text, const QString &title)> ShowError;
 
-protected:
-    void run() override;
+    TSyncOutcome Execute();
+
+private:
+    QDeadlineTimer m_deadline;
 };

@@ -93,6 +93,7 @@ struct FakeReceivers : ITaskActionExecutor, ITaskConfirmWindow, ITaskReminderWin
 struct FakeSecrets : ITaskSecretStore
 {
     QMap<QString, QString> items;
+    int reads = 0;
     bool Write(const QString &id, const QString &key, const QString &value, QString * = nullptr) override
     {
         items[id + QLatin1Char('/') + key] = value;
@@ -100,6 +101,7 @@ struct FakeSecrets : ITaskSecretStore
     }
     QString Read(const QString &id, const QString &key, bool *found = nullptr, QString * = nullptr) override
     {
+        ++reads;
         const QString k = id + QLatin1Char('/') + key;
         if (found)
             *found = items.contains(k);

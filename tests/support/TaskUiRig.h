@@ -29,8 +29,15 @@ class TMemorySecrets : public ITaskSecretStore
 {
 public:
     QHash<QString, QString> Values;
-    bool Write(const QString &id, const QString &key, const QString &value, QString * = nullptr) override
+    // When set, every write fails with this reason.
+    QString WriteError;
+    bool Write(const QString &id, const QString &key, const QString &value, QString *error = nullptr) override
     {
+        if (!WriteError.isEmpty()) {
+            if (error)
+                *error = WriteError;
+            return false;
+        }
         Values.insert(id + '/' + key, value);
         return true;
     }
@@ -113,6 +120,7 @@ public:
         TaskMgr->SetFiles(Dir.filePath("Data/Task.dat"), Dir.filePath("Data/Tasks.dat"));
         TaskMgr->SetClock(&Clock);
         Secrets.Values.clear();
+        Secrets.WriteError.clear();
         TaskMgr->SetSecretStore(&Secrets);
     }
 

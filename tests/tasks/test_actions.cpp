@@ -8,17 +8,24 @@
 
 #include "core/UCfgMgr.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -103,6 +110,17 @@ protected:
         for (const auto &[i, v] : params)
             t->P(i) = v;
         actions.ExecuteAction(QString::number(code), std::move(t));
+        Settle();
+    }
+    // Until the actions on their workers have reported back.
+    void Settle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (actions.Busy() && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
     }
     // The messages of the log, without their time stamps.
     QStringList Log() const
@@ -402,7 +420,7 @@ struct OneShotSntp
     int fd = -1;
     int port = 0;
     std::thread worker;
-    OneShotSntp(quint32 seconds, quint32 fraction)
+    OneShotSntp(quint32 seconds, quint32 fraction, int delayMs = 0)
     {
         fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a{};
@@ -414,12 +432,13 @@ struct OneShotSntp
         port = ntohs(a.sin_port);
         timeval tv{5, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        worker = std::thread([this, seconds, fraction] {
+        worker = std::thread([this, seconds, fraction, delayMs] {
             unsigned char buf[48];
             sockaddr_in from{};
             socklen_t fl = sizeof from;
             if (::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&from), &fl) < 48 || buf[0] != 0x1B)
                 return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             unsigned char reply[48] = {0x1C};
             const quint32 s = htonl(seconds), f = htonl(fraction);
             std::memcpy(reply + 40, &s, 4);
@@ -522,4 +541,309 @@ TEST_F(Actions, TimeSyncWithNobodyAnsweringTimesOutAndLeavesTheClock)
     CfgMgr = saved;
     EXPECT_EQ(Log(), QStringList{U(" 同步时间 by 计划任务 超时！")});
     EXPECT_TRUE(host.clockSets.isEmpty());
+}
+
+namespace {
+
+// Sets the clock through the rig's timedated, as the program does.
+struct TimedatedHost : RecordingHost
+{
+    bool SetSystemClock(const QDateTime &at) override
+    {
+        clockSets << at;
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+            QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"));
+        m.setArguments({qlonglong(at.toMSecsSinceEpoch() * 1000), false, false});
+        return QDBusConnection::systemBus().call(m, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    }
+};
+
+// Replaces the timedated mock's SetTime with `code` (python; empty accepts the call).
+bool MockSetTime(const QString &code)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"));
+    m.setArguments({QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"), QStringLiteral("xbb"),
+                    QString(), code});
+    return QDBusConnection::systemBus().call(m).type() == QDBusMessage::ReplyMessage;
+}
+
+class TimeSync : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HaveRigBus())
+            GTEST_SKIP() << "no mock system bus";
+        EnsureCoreApp();
+        savedLog = LogPath;
+        LogPath = dir.path() + QStringLiteral("/Log.txt");
+        savedCfg = CfgMgr;
+        CfgMgr = &cfg;
+        ClearMockCalls(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"));
+    }
+    void TearDown() override
+    {
+        if (!HaveRigBus())
+            return;
+        MockSetTime(QString());
+        CfgMgr = savedCfg;
+        LogPath = savedLog;
+    }
+    void Sync(const QString &server)
+    {
+        cfg.WriteString(QStringLiteral("General"), QStringLiteral("TimeHost"), server);
+        QFile::remove(LogPath);
+        host.calls.clear();
+        host.clockSets.clear();
+        auto t = std::make_unique<TTaskItem>();
+        t->ID = QStringLiteral("{2}");
+        t->Name = U("对时");
+        actions.ExecuteAction(QStringLiteral("31"), std::move(t));
+        QElapsedTimer waited;
+        waited.start();
+        while (actions.Busy() && waited.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    }
+    QStringList Log() const
+    {
+        QFile f(LogPath);
+        QStringList out;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString &line : FromGbk(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                out << line.mid(21);
+        return out;
+    }
+    int SetTimeCalls() const
+    {
+        return int(MockCalls(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+                             QStringLiteral("SetTime"))
+                       .size());
+    }
+
+    QTemporaryDir dir;
+    TCfgMgr cfg{dir.path() + QStringLiteral("/Config.ini"), dir.path() + QStringLiteral("/Desk.dat")};
+    TCfgMgr *savedCfg = nullptr;
+    QString savedLog;
+    TimedatedHost host;
+    TTaskActions actions{&host};
+};
+
+} // namespace
+
+TEST_F(TimeSync, EachOutcomeHasItsOwnLogLine)
+{
+    if (!qEnvironmentVariableIsSet("RIG_NTP_PORT"))
+        GTEST_SKIP() << "no time server on the rig";
+    const QString chrony = QStringLiteral("127.0.0.1:") + qEnvironmentVariable("RIG_NTP_PORT");
+    // chronyd may need a moment before it serves its local clock.
+    for (int i = 0; i < 20 && !Log().value(0).endsWith(U("时间已同步!")); ++i) {
+        if (i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Sync(chrony);
+    }
+    EXPECT_EQ(Log(), QStringList{U(" 同步时间 by 计划任务 时间已同步!")});
+    EXPECT_TRUE(host.calls.isEmpty());
+    ASSERT_EQ(host.clockSets.size(), 1);
+    EXPECT_LT(qAbs(host.clockSets[0].secsTo(QDateTime::currentDateTime())), 5);
+
+    struct Case
+    {
+        const char *what;
+        bool refuse;
+        bool closedPort;
+        const char *log;
+        const char *box;
+        int setTimeCalls;
+    };
+    const Case cases[] = {
+        {"refused", true, false, " 同步时间 by 计划任务 时间更改被拒绝！", "box 错误|时间同步出错！", 1},
+        {"no server", false, true, " 同步时间 by 计划任务 超时！", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MockSetTime(c.refuse ? QStringLiteral("raise dbus.exceptions.DBusException('Automatic time "
+                                                          "synchronization is enabled', "
+                                                          "name='org.freedesktop.timedate1.AutomaticTimeSyncEnabled')")
+                                         : QString()));
+        ClearMockCalls(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"));
+        Sync(c.closedPort ? QStringLiteral("127.0.0.1:%1").arg(DeadPort()) : chrony);
+        EXPECT_EQ(Log(), QStringList{U(c.log)});
+        EXPECT_EQ(host.calls, c.box ? QStringList{U(c.box)} : QStringList());
+        EXPECT_EQ(SetTimeCalls(), c.setTimeCalls);
+    }
+}
+
+TEST_F(TimeSync, AnswerAfterTheDeadlineLeavesTheClock)
+{
+    actions.SyncWaitMs = 300;
+    OneShotSntp late(3913056000u, 0, 1200);
+    Sync(QStringLiteral("127.0.0.1:%1").arg(late.port));
+    EXPECT_EQ(Log(), QStringList{U(" 同步时间 by 计划任务 超时！")});
+    // The late answer, had the worker still listened, would have set the clock by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host.clockSets.isEmpty());
+    EXPECT_EQ(SetTimeCalls(), 0);
+}
+
+TEST_F(TimeSync, SocketThatCannotBeMadeIsARunError)
+{
+    // Every descriptor taken: the worker cannot make its socket.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = ::dup(0);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    Sync(QStringLiteral("127.0.0.1:123"));
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    // The log could not be opened either; the box says it.
+    EXPECT_EQ(host.calls, QStringList{U("error 运行任务出错!\r\n对时\r\nSocket套接字建立失败！")});
+    EXPECT_TRUE(host.clockSets.isEmpty());
+}
+
+// ---- mail while the tick goes on --------------------------------------------------------
+
+namespace {
+
+// Hands each action on and notes the moment (ms of `pace`) it came.
+struct NotingExecutor : ITaskActionExecutor
+{
+    ITaskActionExecutor *inner = nullptr;
+    const QElapsedTimer *pace = nullptr;
+    QHash<QString, qint64> at;
+    void ExecuteAction(const QString &code, std::unique_ptr<TTaskItem> copy) override
+    {
+        at.insert(copy->Name, pace->elapsed());
+        inner->ExecuteAction(code, std::move(copy));
+    }
+};
+
+// A mail server that takes its time over each message.
+struct SlowMailServer
+{
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+    QString maildir;
+    explicit SlowMailServer(int delaySeconds)
+    {
+        QFile handler(dir.path() + QStringLiteral("/slowbox.py"));
+        handler.open(QIODevice::WriteOnly);
+        handler.write(QStringLiteral("import asyncio\n"
+                                     "from aiosmtpd.handlers import Mailbox\n"
+                                     "class SlowMailbox(Mailbox):\n"
+                                     "    async def handle_DATA(self, server, session, envelope):\n"
+                                     "        await asyncio.sleep(%1)\n"
+                                     "        return await super().handle_DATA(server, session, envelope)\n")
+                          .arg(delaySeconds)
+                          .toUtf8());
+        handler.close();
+        maildir = dir.path() + QStringLiteral("/maildir");
+        for (const char *sub : {"tmp", "new", "cur"})
+            QDir().mkpath(maildir + u'/' + QLatin1String(sub));
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+        ::close(fd);
+        port = ntohs(a.sin_port);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PYTHONPATH"), dir.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
+                       QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-c"),
+                       QStringLiteral("slowbox.SlowMailbox"), maildir});
+    }
+    bool Listening() const
+    {
+        for (int i = 0; i < 100; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(quint16(port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const bool up = ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+            ::close(fd);
+            if (up)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    int Mails() const { return int(QDir(maildir + QStringLiteral("/new")).entryList(QDir::Files).size()); }
+    ~SlowMailServer()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+} // namespace
+
+TEST_F(TaskFixture, SlowMailLeavesTheTickFreeForACountDown)
+{
+    if (!qEnvironmentVariableIsSet("RIG_SMTP_PORT"))
+        GTEST_SKIP() << "no mail server on the rig";
+    EnsureCoreApp();
+    SlowMailServer server(10);
+    ASSERT_TRUE(server.Listening());
+    const QString savedRes = ResPath;
+    ResPath = QStringLiteral(HORALUNE_APP_DIR "/");
+    RecordingHost host;
+    TTaskActions actions(&host);
+    QElapsedTimer pace;
+    NotingExecutor noting;
+    noting.inner = &actions;
+    noting.pace = &pace;
+    mgr->SetActionExecutor(&noting);
+
+    // The clock goes at the real pace from 09:00:00; the mail is due at :01, the
+    // count-down three seconds later.
+    TTaskItem *mail = AddTask(U("邮件"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), {}, true,
+                              QStringLiteral("30"));
+    for (const auto &[i, v] : {std::pair{int(TP::MailHost), QStringLiteral("127.0.0.1")},
+                               {int(TP::MailPort), QString::number(server.port)},
+                               {int(TP::MailFromAddress), QStringLiteral("from@example.test")},
+                               {int(TP::MailToAddress), QStringLiteral("to@example.test")},
+                               {int(TP::MailSubject), QStringLiteral("slow")}})
+        mail->P(i) = v;
+    AddTask(U("倒计时"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("4"), {}, true,
+            QStringLiteral("12"));
+    const QDateTime start = clock.now;
+    pace.start();
+    while (pace.elapsed() < 40000 && (!noting.at.contains(U("倒计时")) || actions.Busy())) {
+        clock.now = start.addMSecs(pace.elapsed());
+        mgr->Tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(50);
+    }
+    ResPath = savedRes;
+
+    ASSERT_TRUE(noting.at.contains(U("邮件")));
+    ASSERT_TRUE(noting.at.contains(U("倒计时"))) << "the count-down was missed";
+    const qint64 lateness = noting.at.value(U("倒计时")) - 4000;
+    std::cout << "count-down ran " << lateness << " ms after its second began\n";
+    RecordProperty("CountDownLatenessMs", int(lateness));
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("chime")});
+    EXPECT_EQ(server.Mails(), 1);
+    // The mail's outcome comes after the count-down ran.
+    QFile f(LogPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList log;
+    for (const QString &line : FromGbk(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        log << line.mid(21);
+    EXPECT_EQ(log, (QStringList{U(" 发送邮件到 to@example.test"), U(" 执行任务：报时"),
+                                U(" 发送邮件到 to@example.test 成功")}));
 }

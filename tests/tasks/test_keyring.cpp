@@ -63,6 +63,7 @@ TEST(Keyring, RoundTripAndMigrationInGnomeKeyring)
     TTaskItem t;
     t.ID = QStringLiteral("{BBBBBBBB-2222-3333-4444-555555555555}");
     t.Name = QStringLiteral("Mail");
+    t.P(TP::ActionCode) = QStringLiteral("30");
     t.P(TP::MailPassword) = QStringLiteral("pw-in-file");
     TTaskDocument doc;
     doc.Section(QStringLiteral("Using")).Ensure(t.ID).Text = BuildTaskText(t);

@@ -333,3 +333,24 @@ TEST(ScheduleDisplay, LunarSchedulesReadInLunarNames)
         EXPECT_EQ(TaskFromText(QStringLiteral("{X}"), BuildTaskText(t)).ScheduleDisplay, QString::fromUtf8(c.shown));
     }
 }
+
+TEST_F(TaskFixture, KeyringIsReadOnlyForTasksWithPasswords)
+{
+    // Reminders and other actions run without asking the keyring.
+    AddTask(QStringLiteral("remind"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    AddTask(QStringLiteral("chime"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("2"), {}, true,
+            QStringLiteral("12"));
+    AddTask(QStringLiteral("hang up"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"), {}, true,
+            QStringLiteral("33"));
+    TTaskItem *mail = AddTask(QStringLiteral("mail"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("5"),
+                              {}, true, QStringLiteral("30"));
+    ASSERT_TRUE(mgr->SetTaskSecret(mail->ID, TP::MailPassword, QStringLiteral("mail-pw")));
+    secrets.reads = 0;
+    RunFor(4);
+    ASSERT_EQ(rx.got.size(), 3);
+    EXPECT_EQ(secrets.reads, 0);
+    RunFor(2);
+    ASSERT_EQ(rx.got.size(), 4);
+    EXPECT_EQ(rx.got.at(3).mailPassword, QStringLiteral("mail-pw"));
+    EXPECT_GT(secrets.reads, 0);
+}

@@ -429,14 +429,28 @@ QString ApplyEditor(TFrmTaskEdit &editor)
             r = fresh.get();
             r->P(TP::LastRun) = TaskWords::NeverRun;
         }
+        // The passwords go to the keyring before anything changes: one that cannot be
+        // kept there would be gone after a restart, so the editor stays open instead.
+        TTaskItem typed;
+        editor.WriteParams(typed);
+        const QString mail = typed.P(TP::MailPassword), dial = typed.P(TP::DialPassword);
+        const QString newId = fresh ? NewGuidString() : r->ID;
+        for (const auto &[param, value] : {std::pair{int(TP::MailPassword), mail}, {int(TP::DialPassword), dial}}) {
+            QString reason;
+            if (!value.isEmpty() && !mgr.SetTaskSecret(newId, param, value, &reason)) {
+                editor.Fail(QStringLiteral("密码无法存入密钥环：") + reason, nullptr);
+                return {};
+            }
+        }
         editor.WriteParams(*r);
+        r->P(TP::MailPassword).clear();
+        r->P(TP::DialPassword).clear();
         r->P(TP::ActionDetail) = StoredPiece(BuildActionDetail(*r, mgr.TimeHost));
         if (fresh) {
-            r->ID = NewGuidString();
+            r->ID = newId;
             r->P(TP::IDCopy) = r->ID;
             mgr.TaskList.push_back(std::move(fresh));
         }
-        const QString mail = r->P(TP::MailPassword), dial = r->P(TP::DialPassword);
         r->GroupText = r->P(TP::ActionGroup);
         r->CategoryText = r->P(TP::Category) == QLatin1String("-1") ? TaskWords::DefaultCategory : r->P(TP::Category);
         r->DetailText = r->P(TP::ActionDetail);

@@ -90,6 +90,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    friend QString ApplyEditor(TFrmTaskEdit &editor);
     void BuildTree();
     void BuildActionPages();
     void tvTaskChange(QTreeWidgetItem *node);

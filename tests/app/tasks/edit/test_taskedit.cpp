@@ -307,6 +307,56 @@ private slots:
         QCOMPARE(error, QString("发送服务器密码不能为空"));
     }
 
+    void passwordTheKeyringRefuses()
+    {
+        const QString refusal = "Cannot create an item in a locked collection";
+        const QString message = "密码无法存入密钥环：" + refusal;
+        auto fillMail = [this](TFrmTaskEdit &dlg, const QString &subject, const QString &password) {
+            type(dlg, "edtHost", "smtp.example.org");
+            type(dlg, "edtUser", "li");
+            type(dlg, "edtPass", password);
+            type(dlg, "edtFromAddr", "li@example.org");
+            type(dlg, "edtToAddr", "wang@example.org");
+            type(dlg, "edtSubject", subject);
+        };
+        TfrmTask page;
+        // A new task: the editor stays open with the reason and nothing is made.
+        m_rig.Secrets.WriteError = refusal;
+        {
+            TFrmTaskEdit dlg;
+            pickAction(dlg, "发送邮件");
+            fillMail(dlg, "周报", "pw1");
+            QString error;
+            QVERIFY(pressOK(dlg, &error).isEmpty());
+            QCOMPARE(error, message);
+            QCOMPARE(dlg.LastError(), message);
+            QVERIFY(TaskMgr->TaskList.empty());
+            QVERIFY(!QFile::exists(TaskMgr->TaskFile()));
+        }
+        // An existing task keeps its record and its password.
+        m_rig.Secrets.WriteError.clear();
+        QString id;
+        {
+            TFrmTaskEdit dlg;
+            pickAction(dlg, "发送邮件");
+            fillMail(dlg, "周报", "pw1");
+            id = pressOK(dlg);
+        }
+        QVERIFY(!id.isEmpty());
+        const QString stored = m_rig.StoredText(id);
+        m_rig.Secrets.WriteError = refusal;
+        EditedRow = 0;
+        TFrmTaskEdit dlg;
+        dlg.LoadFromTask(0);
+        fillMail(dlg, "月报", "pw2");
+        QString error;
+        QVERIFY(pressOK(dlg, &error).isEmpty());
+        QCOMPARE(error, message);
+        QCOMPARE(m_rig.StoredText(id), stored);
+        QCOMPARE(TaskMgr->FindTask(id)->P(TP::MailSubject), QString("周报"));
+        QCOMPARE(TaskMgr->TaskSecret(id, TP::MailPassword), QString("pw1"));
+    }
+
     void editKeepsIdAndReactivates()
     {
         TfrmTask page;

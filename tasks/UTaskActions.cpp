@@ -131,10 +131,10 @@ void TTaskActions::run(int code, TTaskItem &t)
     case acVolumeUp:
     case acVolumeDown: {
         WriteLog(code == acVolumeUp ? Words(" 执行任务：增大音量") : Words(" 执行任务：减小音量"));
-        const int step = TaskInt(t.P(TP::VolumeStep), 10);
+        // The step is a percentage of the whole range.
+        const int step = SonquilVolumeOf(TaskInt(t.P(TP::VolumeStep), 10));
         const int v = SonquilGetVol();
-        const int to = code == acVolumeUp ? v + step : v - step;
-        SonquilSetVol(to < 0 ? 0 : to);
+        SonquilSetVol(qBound(0, code == acVolumeUp ? v + step : v - step, SonquilMaxVolume));
         break;
     }
     case acStartService:

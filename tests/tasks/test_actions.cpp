@@ -343,24 +343,39 @@ TEST_F(Actions, HangUpLogsItsOutcome)
                                   U("挂断拨号 isp 失败")}));
 }
 
-TEST_F(Actions, VolumeStepsReadBackFromTheSoundServer)
+TEST_F(Actions, VolumeStepsArePercentagesReadBackFromTheSoundServer)
 {
     if (!qEnvironmentVariableIsSet("PULSE_SERVER"))
         GTEST_SKIP() << "no sound server on the rig";
-    SonquilSetVol(5);
+    // The sink's volume as a whole percentage.
+    const auto percent = [] { return qRound(SonquilGetVol() * 100.0 / SonquilMaxVolume); };
+    struct Case
+    {
+        int from, code;
+        const char *step;
+        int to;
+    } const cases[] = {
+        {50, 14, "10", 60},  {50, 15, "10", 40}, // a step of 10 is ten percent
+        {95, 14, "10", 100}, {5, 15, "10", 0},   // clamped at both ends
+        {0, 14, "x", 10},    {100, 14, "200", 100}, {30, 15, "250", 0},
+    };
+    for (const Case &c : cases) {
+        SonquilSetVol(SonquilVolumeOf(c.from));
+        Run(c.code, {{TP::VolumeStep, QString::fromLatin1(c.step)}});
+        EXPECT_EQ(percent(), c.to) << c.from << (c.code == 14 ? " + " : " - ") << c.step;
+    }
+    SonquilSetVol(SonquilVolumeOf(95));
     Run(14, {{TP::VolumeStep, QStringLiteral("10")}});
-    EXPECT_EQ(SonquilGetVol(), 15);
-    SonquilSetVol(5);
+    EXPECT_EQ(SonquilGetVol(), SonquilMaxVolume);
+    SonquilSetVol(SonquilVolumeOf(5));
     Run(15, {{TP::VolumeStep, QStringLiteral("10")}});
     EXPECT_EQ(SonquilGetVol(), 0);
-    Run(14, {{TP::VolumeStep, QStringLiteral("x")}});
-    EXPECT_EQ(SonquilGetVol(), 10);
     Run(22);
     EXPECT_TRUE(SonquilGetVolMute());
     Run(23);
     EXPECT_FALSE(SonquilGetVolMute());
-    EXPECT_EQ(Log(), (QStringList{U(" 执行任务：增大音量"), U(" 执行任务：减小音量"), U(" 执行任务：增大音量"),
-                                  U(" 执行任务：静音"), U(" 执行任务：取消静音")}));
+    EXPECT_EQ(Log().mid(Log().size() - 4), (QStringList{U(" 执行任务：增大音量"), U(" 执行任务：减小音量"),
+                                                        U(" 执行任务：静音"), U(" 执行任务：取消静音")}));
 }
 
 TEST_F(Actions, VolumeFailureIsARunError)

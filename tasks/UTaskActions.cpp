@@ -226,8 +226,11 @@ void TTaskActions::runProgram(TTaskItem &t)
     const QString path = t.P(TP::ProgramPath);
     if (TaskFlag(t.P(TP::SkipIfRunning), true) && m_host->ProcessExists(QFileInfo(path).fileName()))
         return;
+    // Logged as run only once it has started; a failed start is the run error.
+    QString error;
+    if (!m_host->StartProgram(path, t.P(TP::ProgramParams), QFileInfo(path).absolutePath(), error))
+        throw std::runtime_error(error.toStdString());
     WriteLog(Words(" 执行任务：执行程序 ") + path);
-    m_host->StartProgram(path, t.P(TP::ProgramParams), QFileInfo(path).absolutePath());
     m_host->MinimiseMainWindow();
 }
 

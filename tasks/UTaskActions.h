@@ -33,9 +33,10 @@ public:
     virtual bool ProcessExists(const QString &exeName) = 0;
     virtual bool KillProcessByName(const QString &name) = 0;
     virtual bool KillProcessById(qint64 pid) = 0;
-    // Starts `path` with `params` split like a command line (never through a shell) in
-    // `folder`. False when it could not be started.
-    virtual bool StartProgram(const QString &path, const QString &params, const QString &folder) = 0;
+    // Starts `path` in `folder`: a program with `params` split like a command line (never
+    // through a shell), a document or folder with the desktop's opener. False, with the
+    // reason in `error`, when it could not be started.
+    virtual bool StartProgram(const QString &path, const QString &params, const QString &folder, QString &error) = 0;
 
     // Desktop.
     virtual void MinimiseMainWindow() = 0;

@@ -48,9 +48,9 @@ bool TTaskActionHost::ProcessExists(const QString &exeName) { return ::ProcessEx
 bool TTaskActionHost::KillProcessByName(const QString &name) { return ::KillProcessByName(name); }
 bool TTaskActionHost::KillProcessById(qint64 pid) { return ::KillProcessById(pid); }
 
-bool TTaskActionHost::StartProgram(const QString &path, const QString &params, const QString &folder)
+bool TTaskActionHost::StartProgram(const QString &path, const QString &params, const QString &folder, QString &error)
 {
-    return ::StartProgram(path, params, folder);
+    return ::StartProgram(path, params, folder, &error);
 }
 
 void TTaskActionHost::MinimiseMainWindow()

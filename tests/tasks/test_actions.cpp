@@ -32,9 +32,12 @@ struct RecordingHost : ITaskActionHost
     bool ProcessExists(const QString &exe) override { return running.contains(exe); }
     bool KillProcessByName(const QString &n) override { return calls << QStringLiteral("kill-name ") + n, true; }
     bool KillProcessById(qint64 pid) override { return calls << QStringLiteral("kill-pid %1").arg(pid), true; }
-    bool StartProgram(const QString &p, const QString &a, const QString &f) override
+    QString startError; // a start that fails with this reason
+    bool StartProgram(const QString &p, const QString &a, const QString &f, QString &error) override
     {
-        return calls << QStringLiteral("start %1|%2|%3").arg(p, a, f), true;
+        calls << QStringLiteral("start %1|%2|%3").arg(p, a, f);
+        error = startError;
+        return startError.isEmpty();
     }
     void MinimiseMainWindow() override { calls << QStringLiteral("minimise"); }
     void OpenUrl(const QString &a) override { calls << QStringLiteral("open ") + a; }
@@ -225,6 +228,15 @@ TEST_F(Actions, RunProgramSkipsWhenRunningAndOtherwiseStartsThenMinimises)
     EXPECT_EQ(Log(), QStringList{U(" 执行任务：执行程序 /opt/tools/editor")});
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("start /opt/tools/editor|--new \"a b\"|/opt/tools"),
                                        QStringLiteral("minimise")}));
+}
+
+TEST_F(Actions, ProgramThatDoesNotStartIsARunErrorNotARun)
+{
+    host.startError = U("无法执行程序 /opt/gone：文件不存在");
+    Run(8, {{TP::ProgramPath, QStringLiteral("/opt/gone")}, {TP::SkipIfRunning, QStringLiteral("0")}}, U("程序"));
+    EXPECT_EQ(Log(), QStringList{U("运行任务出错! 程序 无法执行程序 /opt/gone：文件不存在")});
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("start /opt/gone||/opt"),
+                                       U("error 运行任务出错!\r\n程序\r\n无法执行程序 /opt/gone：文件不存在")}));
 }
 
 TEST_F(Actions, FileAndFolderActions)

@@ -155,8 +155,13 @@ void TTaskActions::run(int code, TTaskItem &t)
         break;
     case acClearTempFiles:
         WriteLog(Words(" 执行任务：清除系统临时文件"));
-        if (!TempDir.isEmpty())
-            EmptyOwnFolder(TempDir);
+        // The folder is shared: only what has lain unused for a while goes, never what
+        // someone still holds, nor our own lock and sockets.
+        if (!TempDir.isEmpty()) {
+            const int hours = CfgMgr ? CfgMgr->ReadInteger(Cfg::GeneralTempMinAgeHours)
+                                     : Cfg::DefaultText(Cfg::GeneralTempMinAgeHours).toInt();
+            CleanOwnTempFolder(TempDir, QDateTime::currentDateTime().addSecs(-3600 * qint64(qMax(0, hours))), TempKeep);
+        }
         break;
     case acClearIECache:
         WriteLog(Words(" 执行任务：清除IE临时文件"));

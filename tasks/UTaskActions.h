@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // What a screen-rest window is created with.
@@ -80,6 +81,8 @@ public:
     // The recently-used list and the temporary folder the cleaning actions empty.
     QString RecentFile;
     QString TempDir;
+    // Paths the temporary-files clean never touches (the program's own lock and sockets).
+    QStringList TempKeep;
 
 private:
     void run(int code, TTaskItem &t);

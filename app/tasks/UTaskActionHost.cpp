@@ -11,6 +11,7 @@
 #include "app/reminders/UFrmShut.h"
 #include "platform/UProcess.h"
 #include "tasks/UTaskMgr.h"
+#include "platform/USingleInstance.h"
 #include "platform/UTaskSystem.h"
 
 namespace {
@@ -121,6 +122,7 @@ TTaskActionHost &ActionHost()
 void InstallActionReceivers(TTaskMgr *mgr)
 {
     static TTaskActions actions(&ActionHost());
+    actions.TempKeep = {RuntimeFolder()};
     static TConfirmReceiver confirm(&actions);
     ExtLibWarning = [](const QString &text, const QString &title) { ShowBox(QMessageBox::Warning, title, text); };
     mgr->SetActionExecutor(&actions);

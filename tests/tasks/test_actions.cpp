@@ -284,7 +284,7 @@ TEST_F(Actions, MissingFileIsQuietButAFolderThatCannotBeEnteredIsAnError)
     EXPECT_TRUE(Log().last().startsWith(U("运行任务出错! 清理 无法进入目录 ")));
 }
 
-TEST_F(Actions, TempCleaningRemovesOwnEntriesAndNeverFollowsLinks)
+TEST_F(Actions, TempCleaningLeavesFreshAndLiveEntriesAndOurOwnFiles)
 {
     QTemporaryDir outside;
     QFile keep(outside.path() + QStringLiteral("/keep.txt"));
@@ -292,13 +292,33 @@ TEST_F(Actions, TempCleaningRemovesOwnEntriesAndNeverFollowsLinks)
     keep.close();
     Touch(QStringLiteral("tmp/a.txt"));
     Touch(QStringLiteral("tmp/d/b.txt"));
+    Touch(QStringLiteral("tmp/horalune-0/Horalune.lock"));
     QFile::link(outside.path(), File(QStringLiteral("tmp/link")));
+    actions.TempKeep = {File(QStringLiteral("tmp/horalune-0"))};
+    // Under the default of a day, nothing made just now goes.
     Run(20);
-    EXPECT_TRUE(QDir(File(QStringLiteral("tmp"))).exists());
-    EXPECT_TRUE(QDir(File(QStringLiteral("tmp")))
-                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden));
+    for (const char *e : {"tmp/a.txt", "tmp/d/b.txt", "tmp/horalune-0/Horalune.lock", "tmp/link"})
+        EXPECT_TRUE(QFileInfo(File(QLatin1String(e))).exists() || QFileInfo(File(QLatin1String(e))).isSymLink()) << e;
+
+    // With no minimum age, what nobody holds goes; our own files, links and the link's
+    // target stay.
+    TCfgMgr cfg(File(QStringLiteral("Config.ini")), File(QStringLiteral("Desk.dat")));
+    TCfgMgr *saved = CfgMgr;
+    CfgMgr = &cfg;
+    cfg.WriteInteger(QStringLiteral("General"), QStringLiteral("TempMinAgeHours"), 0);
+    QFile held(File(QStringLiteral("tmp/held.txt")));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    // Whole seconds are compared: let the entries' change times fall behind the clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Run(20);
+    CfgMgr = saved;
+    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("tmp/a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("tmp/d"))));
+    EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral("tmp/held.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral("tmp/horalune-0/Horalune.lock"))));
+    EXPECT_TRUE(QFileInfo(File(QStringLiteral("tmp/link"))).isSymLink());
     EXPECT_TRUE(keep.exists());
-    EXPECT_EQ(Log(), QStringList{U(" 执行任务：清除系统临时文件")});
+    EXPECT_EQ(Log(), (QStringList{U(" 执行任务：清除系统临时文件"), U(" 执行任务：清除系统临时文件")}));
 }
 
 TEST_F(Actions, RecentListIsEmptiedInPlace)

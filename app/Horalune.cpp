@@ -125,6 +125,8 @@ int main(int argc, char **argv)
         if (msg == WM_QUITPROGRAM && FrmMain)
             FrmMain->QuitProgram();
     });
+    // The main window's end is the program's end (it leaves with _exit): the socket goes with it.
+    QObject::connect(frmMain, &QObject::destroyed, &quitChannel, [&quitChannel] { quitChannel.Close(); });
     TLogindWatch logind;
     QObject::connect(&logind, &TLogindWatch::shutdownRequested, frmMain, &TFrmMain::OnShutdownRequested);
     QObject::connect(&logind, &TLogindWatch::suspending, frmMain, &TFrmMain::OnSuspending);

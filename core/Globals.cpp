@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 QString AppPath, ResPath, ConfigPath, LogPath, TaskPath, MemoPath, DeskPath;
+QString ChosenDataDir;
 bool AppClosing = false;
 bool TimerSuspended = false;
 quint32 BootTick = 0;
@@ -51,6 +52,7 @@ void InitPaths(const QString &dataDir)
     QString base = dataDir;
     if (base.isEmpty())
         base = qEnvironmentVariable("HORALUNE_HOME");
+    ChosenDataDir = base.isEmpty() ? QString() : QDir(base).absolutePath();
     if (base.isEmpty()) {
         if (::access(QFile::encodeName(exeDir).constData(), W_OK) == 0)
             base = exeDir;

@@ -21,6 +21,10 @@ extern bool TrayClockAvailable;
 // creates the Logs folder.
 void InitPaths(const QString &dataDir = QString());
 
+// The data folder the program was started with (--data-dir or $HORALUNE_HOME), as an
+// absolute path without the final "/"; empty when it found its own. Set by InitPaths.
+extern QString ChosenDataDir;
+
 // The data dir named on a command line (--data-dir DIR or --data-dir=DIR), or empty.
 QString DataDirArgument(int argc, char **argv);
 

@@ -46,6 +46,7 @@ struct TCfgKey
     K(GeneralConfExit,         "General",    "ConfExit",        Bool,        "-1")                                 \
     K(GeneralAutoClrMem,       "General",    "AutoClrMem",      Bool,        "-1")                                 \
     K(GeneralClrMemTime,       "General",    "ClrMemTime",      Integer,     "30")                                 \
+    K(GeneralTempMinAgeHours,  "General",    "TempMinAgeHours", Integer,     "24")                                 \
     K(GeneralLogEnable,        "General",    "LogEnable",       Bool,        "0")                                  \
     K(GeneralMuteMode,         "General",    "MuteMode",        Bool,        "0")                                  \
     K(GeneralPause,            "General",    "Pause",           Bool,        "0")                                  \

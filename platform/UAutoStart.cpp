@@ -49,13 +49,32 @@ QString execArgument(const QString &arg, bool forceQuotes)
 
 QString DesktopExecValue(const QString &target, const QString &arguments)
 {
+    return DesktopExecValue(target, QProcess::splitCommand(arguments));
+}
+
+QString DesktopExecValue(const QString &target, const QStringList &arguments)
+{
     QStringList parts{execArgument(target, true)};
-    for (const QString &a : QProcess::splitCommand(arguments))
+    for (const QString &a : arguments)
         parts.append(execArgument(a, false));
     return escapeString(parts.join(' '));
 }
 
+QStringList AutoStartArguments()
+{
+    QStringList args{QStringLiteral("Boot")};
+    if (!ChosenDataDir.isEmpty())
+        args << QStringLiteral("--data-dir") << ChosenDataDir;
+    return args;
+}
+
 bool ShortcutInSpecialFolder(const QString &target, const QString &linkName, const QString &arguments, bool create,
+                             TSpecialFolder folderId)
+{
+    return ShortcutInSpecialFolder(target, linkName, QProcess::splitCommand(arguments), create, folderId);
+}
+
+bool ShortcutInSpecialFolder(const QString &target, const QString &linkName, const QStringList &arguments, bool create,
                              TSpecialFolder folderId)
 {
     const QString folder = SpecialFolderPath(folderId);

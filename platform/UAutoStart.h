@@ -4,6 +4,7 @@
 #include "platform/USystem.h"
 
 #include <QString>
+#include <QStringList>
 
 // With `create`: writes <folder>/<linkName>.desktop, an application entry that runs
 // `target` with `arguments` in the target's folder (in the autostart folder the
@@ -11,7 +12,15 @@
 // (deleting an entry that is not there succeeds).
 bool ShortcutInSpecialFolder(const QString &target, const QString &linkName, const QString &arguments, bool create,
                              TSpecialFolder folderId);
+// The same with the arguments one by one.
+bool ShortcutInSpecialFolder(const QString &target, const QString &linkName, const QStringList &arguments, bool create,
+                             TSpecialFolder folderId);
+
+// What the program is started with at log-in: "Boot", and the data folder it was started
+// with, if any, so that it comes back to the same data.
+QStringList AutoStartArguments();
 
 // The Exec value for `target` followed by `arguments` (split like a shell command
 // line), quoted and escaped as a desktop entry file stores it.
 QString DesktopExecValue(const QString &target, const QString &arguments);
+QString DesktopExecValue(const QString &target, const QStringList &arguments);

@@ -5,6 +5,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +33,16 @@ TQuitChannel::TQuitChannel(QObject *parent) : QObject(parent), m_server(new QLoc
     connect(m_server, &QLocalServer::newConnection, this, &TQuitChannel::onNewConnection);
 }
 
-TQuitChannel::~TQuitChannel() { m_server->close(); }
+TQuitChannel::~TQuitChannel() { Close(); }
+
+void TQuitChannel::Close()
+{
+    if (!m_server->isListening())
+        return;
+    const QString path = m_server->fullServerName();
+    m_server->close();
+    QFile::remove(path);
+}
 
 QString TQuitChannel::SocketPath() const
 {
@@ -40,6 +51,14 @@ QString TQuitChannel::SocketPath() const
 
 bool TQuitChannel::Listen()
 {
+    const QDir dir(RuntimeFolder());
+    for (const QString &name : dir.entryList({QStringLiteral("horalune-*.sock")}, QDir::System | QDir::Files)) {
+        bool ok = false;
+        const qint64 pid = name.mid(9, name.size() - 14).toLongLong(&ok);
+        // Only a copy that no longer exists leaves its socket to us.
+        if (ok && pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(dir.filePath(name));
+    }
     QLocalServer::removeServer(SocketPath());
     return m_server->listen(SocketPath());
 }

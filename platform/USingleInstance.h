@@ -23,7 +23,11 @@ class TQuitChannel : public QObject
 public:
     explicit TQuitChannel(QObject *parent = nullptr);
     ~TQuitChannel() override;
+    // Listens on this process's socket, first clearing away the sockets that copies which
+    // ended without closing theirs (a crash) left behind.
     bool Listen();
+    // Stops listening and removes the socket file; also done on destruction.
+    void Close();
     QString SocketPath() const;
 
 signals:

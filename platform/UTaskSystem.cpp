@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <X11/Xlib.h>
@@ -47,6 +48,24 @@ QList<QDBusObjectPath> PathList(const QVariant &v)
         out = v.value<QList<QDBusObjectPath>>();
     }
     return out;
+}
+
+// The desktop's opener of documents, folders and addresses.
+const QString Opener = QStringLiteral("xdg-open");
+
+// A file the system can run itself: executable, and a binary or a script with its
+// interpreter line. Other files, even with the executable bit (as on FAT drives), are
+// documents.
+bool IsProgramFile(const QFileInfo &fi)
+{
+    if (!fi.isFile() || !fi.isExecutable())
+        return false;
+    QFile f(fi.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // run-only binaries exist; exec will tell
+    const QByteArray head = f.read(4);
+    return head.startsWith("#!") || head == QByteArrayLiteral("\x7f"
+                                                              "ELF");
 }
 
 const QString NM = QStringLiteral("org.freedesktop.NetworkManager");
@@ -96,18 +115,45 @@ bool StartScreenSaver()
     return Ok(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000));
 }
 
-bool StartProgram(const QString &path, const QString &params, const QString &folder)
+bool StartProgram(const QString &path, const QString &params, const QString &folder, QString *error)
 {
-    if (path.isEmpty())
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
         return false;
-    return QProcess::startDetached(path, QProcess::splitCommand(params), folder);
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("无法执行程序：没有指定程序"));
+    QFileInfo fi(path);
+    // A bare command name is looked up on PATH, as a shell would.
+    if (!fi.exists() && !path.contains(u'/'))
+        if (const QString found = QStandardPaths::findExecutable(path); !found.isEmpty())
+            fi.setFile(found);
+    if (!fi.exists())
+        return fail(QStringLiteral("无法执行程序 ") + path + QStringLiteral("：文件不存在"));
+    QProcess p;
+    const bool program = IsProgramFile(fi);
+    if (program) {
+        p.setProgram(fi.absoluteFilePath());
+        p.setArguments(QProcess::splitCommand(params));
+    } else {
+        p.setProgram(Opener);
+        p.setArguments({fi.absoluteFilePath()});
+    }
+    p.setWorkingDirectory(folder);
+    if (p.startDetached())
+        return true;
+    if (!program && p.error() == QProcess::FailedToStart && QStandardPaths::findExecutable(Opener).isEmpty())
+        return fail(QStringLiteral("无法打开 ") + path + QStringLiteral("：没有找到桌面的打开程序 ") + Opener);
+    return fail((program ? QStringLiteral("无法执行程序 ") : QStringLiteral("无法打开 ")) + path +
+                QStringLiteral("：") + p.errorString());
 }
 
 bool OpenWithDefaultHandler(const QString &address)
 {
     if (address.trimmed().isEmpty())
         return false;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {address.trimmed()});
+    return QProcess::startDetached(Opener, {address.trimmed()});
 }
 
 bool SetSystemClock(const QDateTime &at)

@@ -11,9 +11,11 @@ bool LockWorkStation();
 bool MonitorPowerOff();
 // Starts the desktop's screen saver (freedesktop ScreenSaver interface on the session bus).
 bool StartScreenSaver();
-// Starts `path` with `params` split like a command line, in `folder`, detached; never
-// through a shell.
-bool StartProgram(const QString &path, const QString &params, const QString &folder);
+// Starts `path` in `folder`, detached, as the desktop shell would: a program (a binary or
+// a script with its interpreter line) directly with `params` split like a command line,
+// never through a shell; anything else (a document, a folder) with the desktop's opener.
+// False, with the reason in `error`, when nothing could be started.
+bool StartProgram(const QString &path, const QString &params, const QString &folder, QString *error = nullptr);
 // Opens an address with the desktop's default handler.
 bool OpenWithDefaultHandler(const QString &address);
 // Sets the system clock through timedated (absolute, not interactive).

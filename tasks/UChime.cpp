@@ -2,6 +2,7 @@
 
 #include "core/UCfgMgr.h"
 #include "tasks/TaskItem.h"
+#include "tasks/UExtLibs.h"
 
 TReportThd::TReportThd(IChimeSounds *sounds, IChimeVolume *volume, const QString &appPath, const QDateTime &now) :
     m_sounds(sounds), m_volume(volume), m_appPath(appPath), m_now(now)
@@ -33,8 +34,7 @@ void TReportThd::Play()
     if (VolLimit && m_volume) {
         // Only a volume that could be read is put back afterwards.
         restore = m_volume->GetVol(saved);
-        // The percentage on the library's 16-bit scale.
-        m_volume->SetVol(qBound(0, Volume, 100) * 65535 / 100);
+        m_volume->SetVol(SonquilVolumeOf(qBound(0, Volume, 100)));
     }
     const int hour = m_now.time().hour();
     if (Stars) {

@@ -30,6 +30,15 @@ void OstrelStartSvc(const QString &serviceName, bool start);
 // TExtLibError("方法不存在！"). GetVol answers 0 when nothing was asked.
 int SonquilGetVol();
 void SonquilSetVol(int volume);
+// Sonquil's volume scale: 0..SonquilMaxVolume stands for 0..100 % of the output.
+inline constexpr int SonquilMaxVolume = 65535;
+// A percentage (a level or a step, either sign) on Sonquil's scale; more than the whole
+// range counts as the whole range.
+constexpr int SonquilVolumeOf(int percent)
+{
+    const qint64 units = qint64(percent) * SonquilMaxVolume / 100;
+    return int(units < -SonquilMaxVolume ? -SonquilMaxVolume : units > SonquilMaxVolume ? SonquilMaxVolume : units);
+}
 void SonquilSetVolMute(bool mute);
 bool SonquilGetVolMute();
 

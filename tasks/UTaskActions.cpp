@@ -220,10 +220,10 @@ void TTaskActions::run(int code, TTaskItem &t)
     case acVolumeUp:
     case acVolumeDown: {
         WriteLog(code == acVolumeUp ? Words(" 执行任务：增大音量") : Words(" 执行任务：减小音量"));
-        const int step = TaskInt(t.P(TP::VolumeStep), 10);
+        // The step is a percentage of the whole range.
+        const int step = SonquilVolumeOf(TaskInt(t.P(TP::VolumeStep), 10));
         const int v = SonquilGetVol();
-        const int to = code == acVolumeUp ? v + step : v - step;
-        SonquilSetVol(to < 0 ? 0 : to);
+        SonquilSetVol(qBound(0, code == acVolumeUp ? v + step : v - step, SonquilMaxVolume));
         break;
     }
     case acStartService:
@@ -244,8 +244,13 @@ void TTaskActions::run(int code, TTaskItem &t)
         break;
     case acClearTempFiles:
         WriteLog(Words(" 执行任务：清除系统临时文件"));
-        if (!TempDir.isEmpty())
-            EmptyOwnFolder(TempDir);
+        // The folder is shared: only what has lain unused for a while goes, never what
+        // someone still holds, nor our own lock and sockets.
+        if (!TempDir.isEmpty()) {
+            const int hours = CfgMgr ? CfgMgr->ReadInteger(Cfg::GeneralTempMinAgeHours)
+                                     : Cfg::DefaultText(Cfg::GeneralTempMinAgeHours).toInt();
+            CleanOwnTempFolder(TempDir, QDateTime::currentDateTime().addSecs(-3600 * qint64(qMax(0, hours))), TempKeep);
+        }
         break;
     case acClearIECache:
         WriteLog(Words(" 执行任务：清除IE临时文件"));
@@ -337,8 +342,11 @@ void TTaskActions::runProgram(TTaskItem &t)
     const QString path = t.P(TP::ProgramPath);
     if (TaskFlag(t.P(TP::SkipIfRunning), true) && m_host->ProcessExists(QFileInfo(path).fileName()))
         return;
+    // Logged as run only once it has started; a failed start is the run error.
+    QString error;
+    if (!m_host->StartProgram(path, t.P(TP::ProgramParams), QFileInfo(path).absolutePath(), error))
+        throw std::runtime_error(error.toStdString());
     WriteLog(Words(" 执行任务：执行程序 ") + path);
-    m_host->StartProgram(path, t.P(TP::ProgramParams), QFileInfo(path).absolutePath());
     m_host->MinimiseMainWindow();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -36,9 +37,10 @@ public:
     virtual bool ProcessExists(const QString &exeName) = 0;
     virtual bool KillProcessByName(const QString &name) = 0;
     virtual bool KillProcessById(qint64 pid) = 0;
-    // Starts `path` with `params` split like a command line (never through a shell) in
-    // `folder`. False when it could not be started.
-    virtual bool StartProgram(const QString &path, const QString &params, const QString &folder) = 0;
+    // Starts `path` in `folder`: a program with `params` split like a command line (never
+    // through a shell), a document or folder with the desktop's opener. False, with the
+    // reason in `error`, when it could not be started.
+    virtual bool StartProgram(const QString &path, const QString &params, const QString &folder, QString &error) = 0;
 
     // Desktop.
     virtual void MinimiseMainWindow() = 0;
@@ -87,6 +89,8 @@ public:
     // The recently-used list and the temporary folder the cleaning actions empty.
     QString RecentFile;
     QString TempDir;
+    // Paths the temporary-files clean never touches (the program's own lock and sockets).
+    QStringList TempKeep;
 
 private:
     void run(int code, TTaskItem &t);

@@ -110,13 +110,16 @@ bool TTaskMgr::OpenDocument(TTaskDocument &doc)
     return !m_fileBroken;
 }
 
-bool TTaskMgr::WriteDocument(const TTaskDocument &doc, const QString &what)
+bool TTaskMgr::WriteDocument(const TTaskDocument &doc, const QString &what, const QString &taskName)
 {
     QDir().mkpath(QFileInfo(m_taskFile).absolutePath());
     if (WriteFileAtomic(m_taskFile, doc.Serialize()))
         return true;
     const QString msg = QStringLiteral("无法写入文件 ") + m_taskFile;
-    Report(what + QStringLiteral(" ") + msg, what + QStringLiteral("\r\n") + msg);
+    // The log keeps one line; the box gives the task name a line of its own.
+    const QString name = taskName.isEmpty() ? QString() : taskName + QStringLiteral("\r\n");
+    Report(what + QStringLiteral(" ") + (taskName.isEmpty() ? QString() : taskName + u' ') + msg,
+           what + QStringLiteral("\r\n") + name + msg);
     return false;
 }
 
@@ -211,7 +214,7 @@ bool TTaskMgr::SaveTask(TTaskItem *record)
     if (!OpenDocument(doc))
         return false;
     doc.Section(UsingName).Ensure(record->ID).Text = StoredTextWithoutSecrets(*record);
-    if (WriteDocument(doc, what + QStringLiteral(" ") + record->Name)) {
+    if (WriteDocument(doc, what, record->Name)) {
         Announce();
         return true;
     }

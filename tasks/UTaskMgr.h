@@ -151,7 +151,8 @@ private:
     // Reads the lines of a task-list exchange file; false (reported) when it is unusable.
     bool ReadTaskList(const QString &path, QStringList &lines);
     bool ImportLines(const QStringList &lines);
-    bool WriteDocument(const TTaskDocument &doc, const QString &what);
+    // Writes the task file; a failure is reported as `what`, naming the task when given.
+    bool WriteDocument(const TTaskDocument &doc, const QString &what, const QString &taskName = QString());
     void MoveSecretsOut(TTaskItem &record);
     void ComputeNextRunCore(TTaskItem &record);
     void AdvanceCore(TTaskItem &record);

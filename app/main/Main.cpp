@@ -239,7 +239,7 @@ void TFrmMain::ThdLoadStep()
 
     WriteLog("设置自启动");
     const bool autoRun = CfgMgr->ReadBool(Cfg::GeneralAutoRun);
-    ShortcutInSpecialFolder(QCoreApplication::applicationFilePath(), "Horalune", "Boot", autoRun,
+    ShortcutInSpecialFolder(QCoreApplication::applicationFilePath(), "Horalune", AutoStartArguments(), autoRun,
                             TSpecialFolder::Autostart);
 
     if (IsOnline() && CfgMgr->ReadBool(Cfg::GeneralChkUpdate)) {

@@ -11,6 +11,7 @@
 #include "app/reminders/UFrmShut.h"
 #include "platform/UProcess.h"
 #include "tasks/UTaskMgr.h"
+#include "platform/USingleInstance.h"
 #include "platform/UTaskSystem.h"
 
 namespace {
@@ -48,9 +49,9 @@ bool TTaskActionHost::ProcessExists(const QString &exeName) { return ::ProcessEx
 bool TTaskActionHost::KillProcessByName(const QString &name) { return ::KillProcessByName(name); }
 bool TTaskActionHost::KillProcessById(qint64 pid) { return ::KillProcessById(pid); }
 
-bool TTaskActionHost::StartProgram(const QString &path, const QString &params, const QString &folder)
+bool TTaskActionHost::StartProgram(const QString &path, const QString &params, const QString &folder, QString &error)
 {
-    return ::StartProgram(path, params, folder);
+    return ::StartProgram(path, params, folder, &error);
 }
 
 void TTaskActionHost::MinimiseMainWindow()
@@ -121,6 +122,7 @@ TTaskActionHost &ActionHost()
 void InstallActionReceivers(TTaskMgr *mgr)
 {
     static TTaskActions actions(&ActionHost());
+    actions.TempKeep = {RuntimeFolder()};
     static TConfirmReceiver confirm(&actions);
     ExtLibWarning = [](const QString &text, const QString &title) { ShowBox(QMessageBox::Warning, title, text); };
     mgr->SetActionExecutor(&actions);

@@ -20,7 +20,7 @@ public:
     bool ProcessExists(const QString &exeName) override;
     bool KillProcessByName(const QString &name) override;
     bool KillProcessById(qint64 pid) override;
-    bool StartProgram(const QString &path, const QString &params, const QString &folder) override;
+    bool StartProgram(const QString &path, const QString &params, const QString &folder, QString &error) override;
 
     void MinimiseMainWindow() override;
     void OpenUrl(const QString &address) override;

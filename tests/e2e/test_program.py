@@ -150,6 +150,7 @@ class ProgramTest(RigCase):
         # The same user can.
         subprocess.run([CLI, "quit", "--socket", sock], check=True, timeout=10)
         self.assertEqual(p.wait(timeout=10), 0)
+        self.assertFalse(os.path.exists(sock), "the quit socket outlived the program")
         log = read_log(self.data)
         self.assertIn("销毁主窗口完成", log)
         # Window state was saved on the way out.

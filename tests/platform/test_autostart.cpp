@@ -3,9 +3,15 @@
 
 #include "platform/UAutoStart.h"
 
+#include "core/Globals.h"
+#include "tests/support/RigSupport.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -72,6 +78,47 @@ TEST_F(AutoStartFileTest, RefusesLinkNamesOutsideTheFolder)
     EXPECT_FALSE(ShortcutInSpecialFolder("/usr/bin/horalune", "../Horalune", "Boot", true, TSpecialFolder::Autostart));
     EXPECT_FALSE(ShortcutInSpecialFolder("/usr/bin/horalune", "", "Boot", true, TSpecialFolder::Autostart));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST_F(AutoStartFileTest, LogInStartKeepsTheDataFolderItWasStartedWith)
+{
+    // Saved and put back: InitPaths sets every path of the program.
+    const QStringList saved{AppPath, ResPath, ConfigPath, LogPath, TaskPath, MemoPath, DeskPath, ChosenDataDir};
+    const QString data = dir.path() + QStringLiteral("/日程 \"a\" $HOME `b` 50% \\ x");
+    InitPaths(data);
+    EXPECT_EQ(AutoStartArguments(), (QStringList{"Boot", "--data-dir", data}));
+    {
+        EnvAt home("HORALUNE_HOME", QFile::encodeName(data + QStringLiteral("/sub/")));
+        InitPaths();
+        EXPECT_EQ(AutoStartArguments(), (QStringList{"Boot", "--data-dir", data + QStringLiteral("/sub")}));
+    }
+    InitPaths(data); // started with --data-dir again
+    AppPath = saved[0], ResPath = saved[1], ConfigPath = saved[2], LogPath = saved[3], TaskPath = saved[4];
+    MemoPath = saved[5], DeskPath = saved[6];
+
+    // The desktop's own reading of the entry gives the program back its arguments.
+    const QString record = dir.path() + QStringLiteral("/args.txt");
+    const QString program = dir.path() + QStringLiteral("/Horalune");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + QFile::encodeName(record) + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    ASSERT_TRUE(ShortcutInSpecialFolder(program, "Horalune", AutoStartArguments(), true, TSpecialFolder::Autostart));
+    ChosenDataDir = saved[7];
+    EXPECT_TRUE(
+        Lines().contains(QStringLiteral("Exec=") + DesktopExecValue(program, QStringList{"Boot", "--data-dir", data})));
+    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        GTEST_SKIP() << "no desktop launcher to read the entry";
+    QProcess gio;
+    gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry});
+    ASSERT_TRUE(gio.waitForFinished(10000));
+    ASSERT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
+    for (int i = 0; i < 50 && !QFile::exists(record); ++i)
+        QThread::msleep(100);
+    QFile out(record);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll().toStdString(), "Boot\n--data-dir\n" + data.toStdString() + '\n');
 }
 
 } // namespace

@@ -39,9 +39,12 @@ struct RecordingHost : ITaskActionHost
     bool ProcessExists(const QString &exe) override { return running.contains(exe); }
     bool KillProcessByName(const QString &n) override { return calls << QStringLiteral("kill-name ") + n, true; }
     bool KillProcessById(qint64 pid) override { return calls << QStringLiteral("kill-pid %1").arg(pid), true; }
-    bool StartProgram(const QString &p, const QString &a, const QString &f) override
+    QString startError; // a start that fails with this reason
+    bool StartProgram(const QString &p, const QString &a, const QString &f, QString &error) override
     {
-        return calls << QStringLiteral("start %1|%2|%3").arg(p, a, f), true;
+        calls << QStringLiteral("start %1|%2|%3").arg(p, a, f);
+        error = startError;
+        return startError.isEmpty();
     }
     void MinimiseMainWindow() override { calls << QStringLiteral("minimise"); }
     void OpenUrl(const QString &a) override { calls << QStringLiteral("open ") + a; }
@@ -245,6 +248,15 @@ TEST_F(Actions, RunProgramSkipsWhenRunningAndOtherwiseStartsThenMinimises)
                                        QStringLiteral("minimise")}));
 }
 
+TEST_F(Actions, ProgramThatDoesNotStartIsARunErrorNotARun)
+{
+    host.startError = U("无法执行程序 /opt/gone：文件不存在");
+    Run(8, {{TP::ProgramPath, QStringLiteral("/opt/gone")}, {TP::SkipIfRunning, QStringLiteral("0")}}, U("程序"));
+    EXPECT_EQ(Log(), QStringList{U("运行任务出错! 程序 无法执行程序 /opt/gone：文件不存在")});
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("start /opt/gone||/opt"),
+                                       U("error 运行任务出错!\r\n程序\r\n无法执行程序 /opt/gone：文件不存在")}));
+}
+
 TEST_F(Actions, FileAndFolderActions)
 {
     Touch(QStringLiteral("src.txt"), "new");
@@ -290,7 +302,7 @@ TEST_F(Actions, MissingFileIsQuietButAFolderThatCannotBeEnteredIsAnError)
     EXPECT_TRUE(Log().last().startsWith(U("运行任务出错! 清理 无法进入目录 ")));
 }
 
-TEST_F(Actions, TempCleaningRemovesOwnEntriesAndNeverFollowsLinks)
+TEST_F(Actions, TempCleaningLeavesFreshAndLiveEntriesAndOurOwnFiles)
 {
     QTemporaryDir outside;
     QFile keep(outside.path() + QStringLiteral("/keep.txt"));
@@ -298,13 +310,33 @@ TEST_F(Actions, TempCleaningRemovesOwnEntriesAndNeverFollowsLinks)
     keep.close();
     Touch(QStringLiteral("tmp/a.txt"));
     Touch(QStringLiteral("tmp/d/b.txt"));
+    Touch(QStringLiteral("tmp/horalune-0/Horalune.lock"));
     QFile::link(outside.path(), File(QStringLiteral("tmp/link")));
+    actions.TempKeep = {File(QStringLiteral("tmp/horalune-0"))};
+    // Under the default of a day, nothing made just now goes.
     Run(20);
-    EXPECT_TRUE(QDir(File(QStringLiteral("tmp"))).exists());
-    EXPECT_TRUE(QDir(File(QStringLiteral("tmp")))
-                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden));
+    for (const char *e : {"tmp/a.txt", "tmp/d/b.txt", "tmp/horalune-0/Horalune.lock", "tmp/link"})
+        EXPECT_TRUE(QFileInfo(File(QLatin1String(e))).exists() || QFileInfo(File(QLatin1String(e))).isSymLink()) << e;
+
+    // With no minimum age, what nobody holds goes; our own files, links and the link's
+    // target stay.
+    TCfgMgr cfg(File(QStringLiteral("Config.ini")), File(QStringLiteral("Desk.dat")));
+    TCfgMgr *saved = CfgMgr;
+    CfgMgr = &cfg;
+    cfg.WriteInteger(QStringLiteral("General"), QStringLiteral("TempMinAgeHours"), 0);
+    QFile held(File(QStringLiteral("tmp/held.txt")));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    // Whole seconds are compared: let the entries' change times fall behind the clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Run(20);
+    CfgMgr = saved;
+    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("tmp/a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("tmp/d"))));
+    EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral("tmp/held.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral("tmp/horalune-0/Horalune.lock"))));
+    EXPECT_TRUE(QFileInfo(File(QStringLiteral("tmp/link"))).isSymLink());
     EXPECT_TRUE(keep.exists());
-    EXPECT_EQ(Log(), QStringList{U(" 执行任务：清除系统临时文件")});
+    EXPECT_EQ(Log(), (QStringList{U(" 执行任务：清除系统临时文件"), U(" 执行任务：清除系统临时文件")}));
 }
 
 TEST_F(Actions, RecentListIsEmptiedInPlace)
@@ -361,24 +393,39 @@ TEST_F(Actions, HangUpLogsItsOutcome)
                                   U("挂断拨号 isp 失败")}));
 }
 
-TEST_F(Actions, VolumeStepsReadBackFromTheSoundServer)
+TEST_F(Actions, VolumeStepsArePercentagesReadBackFromTheSoundServer)
 {
     if (!qEnvironmentVariableIsSet("PULSE_SERVER"))
         GTEST_SKIP() << "no sound server on the rig";
-    SonquilSetVol(5);
+    // The sink's volume as a whole percentage.
+    const auto percent = [] { return qRound(SonquilGetVol() * 100.0 / SonquilMaxVolume); };
+    struct Case
+    {
+        int from, code;
+        const char *step;
+        int to;
+    } const cases[] = {
+        {50, 14, "10", 60},  {50, 15, "10", 40}, // a step of 10 is ten percent
+        {95, 14, "10", 100}, {5, 15, "10", 0},   // clamped at both ends
+        {0, 14, "x", 10},    {100, 14, "200", 100}, {30, 15, "250", 0},
+    };
+    for (const Case &c : cases) {
+        SonquilSetVol(SonquilVolumeOf(c.from));
+        Run(c.code, {{TP::VolumeStep, QString::fromLatin1(c.step)}});
+        EXPECT_EQ(percent(), c.to) << c.from << (c.code == 14 ? " + " : " - ") << c.step;
+    }
+    SonquilSetVol(SonquilVolumeOf(95));
     Run(14, {{TP::VolumeStep, QStringLiteral("10")}});
-    EXPECT_EQ(SonquilGetVol(), 15);
-    SonquilSetVol(5);
+    EXPECT_EQ(SonquilGetVol(), SonquilMaxVolume);
+    SonquilSetVol(SonquilVolumeOf(5));
     Run(15, {{TP::VolumeStep, QStringLiteral("10")}});
     EXPECT_EQ(SonquilGetVol(), 0);
-    Run(14, {{TP::VolumeStep, QStringLiteral("x")}});
-    EXPECT_EQ(SonquilGetVol(), 10);
     Run(22);
     EXPECT_TRUE(SonquilGetVolMute());
     Run(23);
     EXPECT_FALSE(SonquilGetVolMute());
-    EXPECT_EQ(Log(), (QStringList{U(" 执行任务：增大音量"), U(" 执行任务：减小音量"), U(" 执行任务：增大音量"),
-                                  U(" 执行任务：静音"), U(" 执行任务：取消静音")}));
+    EXPECT_EQ(Log().mid(Log().size() - 4), (QStringList{U(" 执行任务：增大音量"), U(" 执行任务：减小音量"),
+                                                        U(" 执行任务：静音"), U(" 执行任务：取消静音")}));
 }
 
 TEST_F(Actions, VolumeFailureIsARunError)

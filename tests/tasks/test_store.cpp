@@ -238,6 +238,23 @@ TEST_F(TaskFixture, UnreadableTaskFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(other->TaskList.front()->ID, t->ID);
 }
 
+TEST_F(TaskFixture, SaveErrorNamesTheTaskOnALineOfItsOwn)
+{
+    // The task file's folder cannot be made: a file stands in its place.
+    const QString blocker = dir.path() + QStringLiteral("/blocker");
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString file = blocker + QStringLiteral("/Task.dat");
+    mgr->SetFiles(file, dir.path() + QStringLiteral("/Data/Tasks.dat"));
+    auto t = std::make_unique<TTaskItem>();
+    t->ID = QStringLiteral("{5A}");
+    t->Name = U("早会");
+    EXPECT_FALSE(mgr->SaveTask(t.get()));
+    ASSERT_EQ(rx.errors.size(), 1);
+    EXPECT_EQ(rx.errors.at(0), U("保存任务出错!\r\n早会\r\n无法写入文件 ") + file);
+}
+
 TEST(DialPasswordForm, LengthThenCipherBlocksAsUpperHex)
 {
     // GBK "拨号密码" (8 bytes) zero-filled to one block under the key "0123456789abcdef".

@@ -126,6 +126,19 @@ private slots:
         QVERIFY(boxes.first()->text().startsWith(QStringLiteral("运行任务出错!\r\n清理\r\n")));
     }
 
+    void programThatDoesNotStartIsARunError()
+    {
+        TTaskItem t = Task(QStringLiteral("8"), QStringLiteral("程序"));
+        t.P(TP::ProgramPath) = m_dir.filePath(QStringLiteral("没有这个程序"));
+        t.P(TP::SkipIfRunning) = QStringLiteral("0");
+        m_mgr->RunTask(QStringLiteral("8"), &t, false, QString());
+        const auto boxes = Windows<QMessageBox>();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->text(), QStringLiteral("运行任务出错!\r\n程序\r\n无法执行程序 ") +
+                                            t.P(TP::ProgramPath) + QStringLiteral("：文件不存在"));
+        QVERIFY(!LogText().contains(QStringLiteral("执行任务：执行程序")));
+    }
+
     void libraryWarningIsABox()
     {
         QVERIFY(ExtLibWarning);

@@ -192,6 +192,11 @@ int TaskInt(const QString &text, int def);
 // The task's action code (0, the reminder, when ActionCode is not a number).
 inline int ActionOf(const TTaskItem &item) { return TaskInt(item.P(TP::ActionCode), acReminder); }
 
+// The options and reminder values of a new task as the task editor offers them before
+// anything is changed: missed runs are run, snoozing counts minutes, and so on. Every
+// way of making a reminder starts from these.
+void SetNewTaskDefaults(TTaskItem &item);
+
 // Name, then ";" + Params[i] for every parameter. Plain-text pieces never carry a ";":
 // it would shift every later piece, so a full-width "；" stands in its place.
 QString BuildTaskText(const TTaskItem &item);

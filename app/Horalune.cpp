@@ -97,9 +97,7 @@ int main(int argc, char **argv)
             FrmMain->QuitProgram();
     });
     TLogindWatch logind;
-    QObject::connect(&logind, &TLogindWatch::shutdownRequested, frmMain, &TFrmMain::OnShutdownRequested);
-    QObject::connect(&logind, &TLogindWatch::suspending, frmMain, &TFrmMain::OnSuspending);
-    QObject::connect(&logind, &TLogindWatch::resumed, frmMain, &TFrmMain::OnResumed);
+    frmMain->ConnectSession(&logind);
     // Log-off through the X session manager: the shutdown tasks run as for a shutdown.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, frmMain, [](QSessionManager &) {
         if (FrmMain)

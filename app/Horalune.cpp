@@ -128,9 +128,7 @@ int main(int argc, char **argv)
     // The main window's end is the program's end (it leaves with _exit): the socket goes with it.
     QObject::connect(frmMain, &QObject::destroyed, &quitChannel, [&quitChannel] { quitChannel.Close(); });
     TLogindWatch logind;
-    QObject::connect(&logind, &TLogindWatch::shutdownRequested, frmMain, &TFrmMain::OnShutdownRequested);
-    QObject::connect(&logind, &TLogindWatch::suspending, frmMain, &TFrmMain::OnSuspending);
-    QObject::connect(&logind, &TLogindWatch::resumed, frmMain, &TFrmMain::OnResumed);
+    frmMain->ConnectSession(&logind);
     // Log-off through the X session manager: the shutdown tasks run as for a shutdown.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, frmMain, [](QSessionManager &) {
         if (FrmMain)

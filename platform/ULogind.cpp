@@ -2,7 +2,11 @@
 
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusVariant>
+
+#include <climits>
 
 #include "core/Globals.h"
 
@@ -10,7 +14,14 @@ static const char *kService = "org.freedesktop.login1";
 static const char *kPath = "/org/freedesktop/login1";
 static const char *kManager = "org.freedesktop.login1.Manager";
 
-TLogindWatch::TLogindWatch(QObject *parent) : QObject(parent) {}
+TLogindWatch::TLogindWatch(QObject *parent) : QObject(parent)
+{
+    m_holdDeadline.setSingleShot(true);
+    connect(&m_holdDeadline, &QTimer::timeout, this, [this] {
+        WriteLog("关机等待时间将到，不再等待提醒窗口");
+        releaseShutdownLock();
+    });
+}
 
 bool TLogindWatch::Start()
 {
@@ -33,17 +44,73 @@ QDBusUnixFileDescriptor TLogindWatch::takeLock(const QString &what)
     return reply.isValid() ? reply.value() : QDBusUnixFileDescriptor();
 }
 
+qint64 TLogindWatch::DelayMaxMs() const
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "Get");
+    get << QString::fromLatin1(kManager) << QStringLiteral("InhibitDelayMaxUSec");
+    const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, 2000);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        bool ok = false;
+        const qulonglong usec = reply.arguments().first().value<QDBusVariant>().variant().toULongLong(&ok);
+        if (ok && usec > 0)
+            return qint64(usec / 1000);
+    }
+    return 5000; // logind's own default
+}
+
+void TLogindWatch::HoldShutdownWhile(QObject *guard)
+{
+    if (!m_takingHolds || !guard || !m_shutdownLock.isValid())
+        return;
+    m_guards.append(guard);
+    connect(guard, &QObject::destroyed, this, &TLogindWatch::guardGone, Qt::QueuedConnection);
+}
+
+void TLogindWatch::guardGone()
+{
+    m_guards.removeAll(nullptr);
+    if (m_guards.isEmpty() && m_shutdownLock.isValid())
+        releaseShutdownLock();
+}
+
+void TLogindWatch::releaseShutdownLock()
+{
+    m_holdDeadline.stop();
+    for (const QPointer<QObject> &g : std::as_const(m_guards))
+        if (g)
+            disconnect(g, nullptr, this, nullptr);
+    m_guards.clear();
+    WriteLog("释放关机延迟锁");
+    m_shutdownLock = QDBusUnixFileDescriptor();
+    emit shutdownLockReleased();
+}
+
 void TLogindWatch::onPrepareForShutdown(bool start)
 {
     if (!start) {
         // The shutdown was cancelled: take the lock again for the next one.
+        m_holdDeadline.stop();
+        m_guards.clear();
         if (!m_shutdownLock.isValid())
             m_shutdownLock = takeLock("shutdown");
         return;
     }
+    if (m_holdDeadline.isActive())
+        return; // already waiting for this shutdown
+    m_guards.clear();
+    m_takingHolds = true;
     emit shutdownRequested();
-    WriteLog("释放关机延迟锁");
-    m_shutdownLock = QDBusUnixFileDescriptor();
+    m_takingHolds = false;
+    m_guards.removeAll(nullptr);
+    if (m_guards.isEmpty() || !m_shutdownLock.isValid()) {
+        releaseShutdownLock();
+        return;
+    }
+    // logind goes on without us once its delay is over; let go a little before that.
+    const qint64 max = DelayMaxMs();
+    const qint64 wait = qMax<qint64>(0, max - qMax<qint64>(250, max / 10));
+    WriteLog(QString("关机时的提醒窗口仍在显示，最多等待 %1 毫秒").arg(wait));
+    m_holdDeadline.start(int(qMin<qint64>(wait, INT_MAX)));
 }
 
 void TLogindWatch::onPrepareForSleep(bool start)

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QDBusUnixFileDescriptor>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 
 class TLogindWatch : public QObject
 {
@@ -15,11 +18,20 @@ public:
     bool Start();
     bool HoldsShutdownLock() const { return m_shutdownLock.isValid(); }
     bool HoldsSleepLock() const { return m_sleepLock.isValid(); }
+    // logind's InhibitDelayMaxUSec in milliseconds; 5000 when it cannot be read.
+    qint64 DelayMaxMs() const;
+
+public slots:
+    // Called from a receiver of shutdownRequested: the shutdown lock is kept until
+    // every such guard is destroyed, or until logind's delay has nearly run out.
+    void HoldShutdownWhile(QObject *guard);
 
 signals:
     // Emitted while the delay lock is still held; the lock is released once every
     // receiver has returned.
     void shutdownRequested();
+    // The shutdown lock was let go: the system goes down now.
+    void shutdownLockReleased();
     void suspending();
     void resumed();
 
@@ -29,7 +41,12 @@ private slots:
 
 private:
     QDBusUnixFileDescriptor takeLock(const QString &what);
+    void releaseShutdownLock();
+    void guardGone();
 
     QDBusUnixFileDescriptor m_shutdownLock;
     QDBusUnixFileDescriptor m_sleepLock;
+    bool m_takingHolds = false;
+    QList<QPointer<QObject>> m_guards;
+    QTimer m_holdDeadline;
 };

@@ -15,6 +15,36 @@ bool TaskFlag(const QString &text, bool def)
     return def;
 }
 
+void SetNewTaskDefaults(TTaskItem &item)
+{
+    auto set = [&item](int i, const QString &v) { item.P(i) = v; };
+    // Options page.
+    set(TP::RunMissed, FlagText(true));
+    set(TP::ConfirmFirst, FlagText(false));
+    set(TP::ConfirmSeconds, QStringLiteral("30"));
+    set(TP::ShowInDeskDay, FlagText(true));
+    set(TP::DeleteAfterRun, QStringLiteral("0"));
+    set(TP::Category, TaskWords::DefaultCategory);
+    // Reminder page.
+    set(TP::SoundMode, QStringLiteral("2"));
+    set(TP::PlayTimes, QStringLiteral("10"));
+    set(TP::BeepFrequency, QStringLiteral("200"));
+    set(TP::BeepDuration, QStringLiteral("100"));
+    set(TP::AutoClose, FlagText(true));
+    set(TP::AutoCloseSeconds, QStringLiteral("60"));
+    set(TP::Shake, FlagText(false));
+    set(TP::ShakeSeconds, QStringLiteral("2"));
+    set(TP::WindowPosition, QStringLiteral("0"));
+    set(TP::ReminderStyle, QStringLiteral("0"));
+    set(TP::OnTop, FlagText(true));
+    set(TP::Snooze, FlagText(false));
+    set(TP::SnoozeSeconds, QStringLiteral("60"));
+    set(TP::RepeatAmount, QStringLiteral("10"));
+    set(TP::RepeatUnit, QStringLiteral("0"));
+    set(TP::ReminderShown, QStringLiteral("0"));
+    set(TP::ReminderHidden, QStringLiteral("0"));
+}
+
 int TaskInt(const QString &text, int def)
 {
     int value = 0;

@@ -202,6 +202,11 @@ inline int ActionOf(const TTaskItem &item) { return TaskInt(item.P(TP::ActionCod
 // Shut down, restart, log off, stand by, hibernate.
 inline bool IsPowerAction(int code) { return code >= acShutDown && code <= acHibernate; }
 
+// The options and reminder values of a new task as the task editor offers them before
+// anything is changed: missed runs are run, snoozing counts minutes, and so on. Every
+// way of making a reminder starts from these.
+void SetNewTaskDefaults(TTaskItem &item);
+
 // Name, then ";" + Params[i] for every parameter. Plain-text pieces never carry a ";":
 // it would shift every later piece, so a full-width "；" stands in its place.
 QString BuildTaskText(const TTaskItem &item);

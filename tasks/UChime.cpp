@@ -1,34 +1,91 @@
 #include "tasks/UChime.h"
 
 #include "core/UCfgMgr.h"
+#include "core/Globals.h"
 #include "tasks/TaskItem.h"
 #include "tasks/UExtLibs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 TReportThd::TReportThd(IChimeSounds *sounds, IChimeVolume *volume, const QString &appPath, const QDateTime &now) :
     m_sounds(sounds), m_volume(volume), m_appPath(appPath), m_now(now)
 {}
 
-void TReportThd::Voice(const QString &name)
+namespace {
+
+// The steps of one announcement, each started when the one before has ended.
+struct TSequence
 {
-    m_sounds->PlayVoice(m_appPath + QStringLiteral("Sounds/") + Scheme + QLatin1Char('/') + name);
+    QList<std::function<void(std::function<void()>)>> steps;
+    qsizetype next = 0;
+    std::function<void()> finished;
+};
+
+void RunNext(const std::shared_ptr<TSequence> &seq)
+{
+    if (seq->next >= seq->steps.size()) {
+        if (seq->finished)
+            seq->finished();
+        return;
+    }
+    const auto step = seq->steps.at(seq->next++);
+    // A sound that reports its end twice must not skip the next one.
+    auto called = std::make_shared<bool>(false);
+    step([seq, called] {
+        if (*called)
+            return;
+        *called = true;
+        RunNext(seq);
+    });
 }
 
-void TReportThd::Speak(const QString &number, QChar kind)
+bool IsVoiceScheme(const QFileInfo &dir)
+{
+    return dir.isDir() && dir.fileName() != QLatin1String("Stars") && dir.fileName() != QLatin1String("Knock");
+}
+
+} // namespace
+
+QString TReportThd::VoiceScheme(const QString &appPath, const QString &scheme)
+{
+    const QDir sounds(appPath + QStringLiteral("Sounds"));
+    if (!scheme.isEmpty() && !scheme.contains(QLatin1Char('/')) && IsVoiceScheme(QFileInfo(sounds, scheme)))
+        return scheme;
+    const QFileInfoList dirs = sounds.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &d : dirs)
+        if (IsVoiceScheme(d))
+            return d.fileName();
+    return QString();
+}
+
+TReportThd::Step TReportThd::Voice(const QString &name)
+{
+    IChimeSounds *sounds = m_sounds;
+    const QString file = m_appPath + QStringLiteral("Sounds/") + Scheme + QLatin1Char('/') + name;
+    return [sounds, file](std::function<void()> done) { sounds->PlayVoice(file, std::move(done)); };
+}
+
+void TReportThd::Speak(QList<Step> &steps, const QString &number, QChar kind)
 {
     const QChar d1 = number.at(0), d2 = number.at(1);
     if (number == QLatin1String("00") || (kind == QLatin1Char('M') && d1 == QLatin1Char('0')))
-        Voice(QStringLiteral("T00.wav"));
+        steps << Voice(QStringLiteral("T00.wav"));
     if (d1 >= QLatin1Char('2'))
-        Voice(QStringLiteral("T0") + d1 + QStringLiteral(".wav"));
+        steps << Voice(QStringLiteral("T0") + d1 + QStringLiteral(".wav"));
     if (d1 > QLatin1Char('0'))
-        Voice(QStringLiteral("T10.wav"));
+        steps << Voice(QStringLiteral("T10.wav"));
     if (d2 > QLatin1Char('0'))
-        Voice(QStringLiteral("T0") + d2 + QStringLiteral(".wav"));
-    Voice(kind == QLatin1Char('H') ? QStringLiteral("TH.wav") : QStringLiteral("TM.wav"));
+        steps << Voice(QStringLiteral("T0") + d2 + QStringLiteral(".wav"));
+    steps << Voice(kind == QLatin1Char('H') ? QStringLiteral("TH.wav") : QStringLiteral("TM.wav"));
 }
 
-void TReportThd::Play()
+void TReportThd::Play(std::function<void()> finished)
 {
+    auto seq = std::make_shared<TSequence>();
+    seq->finished = std::move(finished);
+    QList<Step> &steps = seq->steps;
+    IChimeSounds *sounds = m_sounds;
     int saved = 0;
     bool restore = false;
     if (VolLimit && m_volume) {
@@ -37,34 +94,47 @@ void TReportThd::Play()
         m_volume->SetVol(SonquilVolumeOf(qBound(0, Volume, 100)));
     }
     const int hour = m_now.time().hour();
+    auto file = [sounds](const QString &path, int times) -> Step {
+        return [sounds, path, times](std::function<void()> done) { sounds->PlayFile(path, times, std::move(done)); };
+    };
     if (Stars) {
-        m_sounds->PlayFile(m_appPath + QStringLiteral("Sounds/Stars/T") +
-                               QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')) + QStringLiteral(".wma"),
-                           1);
+        steps << file(m_appPath + QStringLiteral("Sounds/Stars/T") +
+                          QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')) + QStringLiteral(".wma"),
+                      1);
     } else {
         switch (Type) {
         case 0: {
             const int h = !Is24 && hour > 12 ? hour - 12 : hour;
-            Speak(QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')), QLatin1Char('H'));
+            Speak(steps, QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')), QLatin1Char('H'));
             const QString minute = QStringLiteral("%1").arg(m_now.time().minute(), 2, 10, QLatin1Char('0'));
             if (minute != QLatin1String("00"))
-                Speak(minute, QLatin1Char('M'));
+                Speak(steps, minute, QLatin1Char('M'));
             break;
         }
         case 1: {
             int n = hour > 12 ? hour - 12 : hour;
             if (n == 0)
                 n = 12;
-            m_sounds->PlayFile(m_appPath + QStringLiteral("Sounds/Knock/") + Scheme, Preview || HalfHour ? 1 : n);
+            steps << file(m_appPath + QStringLiteral("Sounds/Knock/") + Scheme, Preview || HalfHour ? 1 : n);
             break;
         }
-        case 2: m_sounds->Beep(Frequency, Duration); break;
-        case 3: m_sounds->PlayFile(SoundFile, 1); break;
+        case 2: {
+            const int f = Frequency, d = Duration;
+            steps << [sounds, f, d](std::function<void()> done) { sounds->Beep(f, d, std::move(done)); };
+            break;
+        }
+        case 3: steps << file(SoundFile, 1); break;
         default: break;
         }
     }
-    if (restore)
-        m_volume->SetVol(saved);
+    if (restore) {
+        IChimeVolume *volume = m_volume;
+        steps << [volume, saved](std::function<void()> done) {
+            volume->SetVol(saved);
+            done();
+        };
+    }
+    RunNext(seq);
 }
 
 TChime::TChime(TCfgMgr *cfg, IChimeSounds *sounds, IChimeVolume *volume, const QString &appPath) :
@@ -78,7 +148,7 @@ void TChime::ChimeCheck()
     if (m == LastMinute)
         return;
     LastMinute = m;
-    if (!m_cfg || m_busy)
+    if (!m_cfg || m_queue->busy)
         return;
     const int h = now.time().hour();
     if (m_cfg->ReadBool(Cfg::ReportRLimit)) {
@@ -123,7 +193,31 @@ void TChime::Announce(bool halfHour, bool stars)
     }
     p.HalfHour = halfHour;
     p.Stars = stars;
-    m_busy = true;
-    p.Play();
-    m_busy = false;
+    if (!stars && p.Type == 0) {
+        // The shared default names a bell; a voice needs a scheme folder that exists.
+        const QString scheme = TReportThd::VoiceScheme(m_appPath, p.Scheme);
+        if (scheme != p.Scheme && !scheme.isEmpty()) {
+            if (m_loggedScheme != p.Scheme + QLatin1Char('>') + scheme) {
+                m_loggedScheme = p.Scheme + QLatin1Char('>') + scheme;
+                WriteLog(QStringLiteral("报时语音方案 ") + p.Scheme + QStringLiteral(" 不存在，改用 ") + scheme);
+            }
+            p.Scheme = scheme;
+        }
+    }
+    // Announcements that overlap play one after the other.
+    std::shared_ptr<TQueue> queue = m_queue;
+    queue->pending.append([p](std::function<void()> done) mutable { p.Play(std::move(done)); });
+    if (!queue->busy)
+        PlayNext(queue);
+}
+
+void TChime::PlayNext(const std::shared_ptr<TQueue> &queue)
+{
+    if (queue->pending.isEmpty()) {
+        queue->busy = false;
+        return;
+    }
+    queue->busy = true;
+    const auto play = queue->pending.takeFirst();
+    play([queue] { PlayNext(queue); });
 }

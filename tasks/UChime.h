@@ -4,21 +4,25 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TCfgMgr;
 
-// How the chime makes its sounds. Every call returns once the sound has ended.
+// How the chime makes its sounds. Every call starts its sound and returns at once;
+// `done` runs once the sound has ended, or could not be played (it may run before the
+// call returns). The chime waits for it before the next sound, never holding the caller.
 class IChimeSounds
 {
 public:
     virtual ~IChimeSounds() = default;
     // One voice word of a scheme (a short WAV file).
-    virtual void PlayVoice(const QString &file) = 0;
+    virtual void PlayVoice(const QString &file, std::function<void()> done) = 0;
     // A star voice, a bell or the user's file, `times` times in a row.
-    virtual void PlayFile(const QString &file, int times) = 0;
-    virtual void Beep(int frequency, int durationMs) = 0;
+    virtual void PlayFile(const QString &file, int times, std::function<void()> done) = 0;
+    virtual void Beep(int frequency, int durationMs, std::function<void()> done) = 0;
 };
 
 // The system master volume (channel 0) through the volume library.
@@ -50,11 +54,18 @@ public:
     bool Preview = false;  // strike the bell once
     bool HalfHour = false; // strike the bell once
 
-    void Play();
+    // Starts the sounds one after another and returns at once; `finished` runs after the
+    // last one (and after the master volume was put back).
+    void Play(std::function<void()> finished = {});
+
+    // The voice scheme folder under Sounds/ that `scheme` names, or, when it names none,
+    // the first scheme folder there (empty when there is none).
+    static QString VoiceScheme(const QString &appPath, const QString &scheme);
 
 private:
-    void Speak(const QString &number, QChar kind);
-    void Voice(const QString &name);
+    using Step = std::function<void(std::function<void()>)>;
+    void Speak(QList<Step> &steps, const QString &number, QChar kind);
+    Step Voice(const QString &name);
 
     IChimeSounds *m_sounds;
     IChimeVolume *m_volume;
@@ -87,6 +98,19 @@ private:
     IChimeSounds *m_sounds;
     IChimeVolume *m_volume;
     QString m_appPath;
-    // An announcement in progress: the tick keeps running while it plays.
-    bool m_busy = false;
+    // Announcements waiting for the one that plays. Shared with the sounds' ends, which
+    // may come after this object is gone.
+    struct TQueue
+    {
+        bool busy = false;
+        QList<std::function<void(std::function<void()>)>> pending;
+    };
+    static void PlayNext(const std::shared_ptr<TQueue> &queue);
+    std::shared_ptr<TQueue> m_queue = std::make_shared<TQueue>();
+    // The last scheme fallback written to the log.
+    QString m_loggedScheme;
+
+public:
+    // Whether an announcement is playing.
+    bool Busy() const { return m_queue->busy; }
 };

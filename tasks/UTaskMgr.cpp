@@ -583,6 +583,7 @@ bool TTaskMgr::LoadTasks()
 
 void TTaskMgr::ResumeCheck()
 {
+    LastSecond.clear();
     for (size_t i = TaskList.size(); i-- > 0;) {
         if (i >= TaskList.size())
             continue;
@@ -603,6 +604,8 @@ void TTaskMgr::RecomputeAll()
 void TTaskMgr::OnClockJump(qint64 deltaMs)
 {
     LastMinute.clear();
+    // Seconds the clock jumped over were never waited for: the overdue pass handles them.
+    LastSecond.clear();
     if (deltaMs > 0)
         ResumeCheck();
 }

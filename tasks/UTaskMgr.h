@@ -71,6 +71,8 @@ public:
     std::vector<std::unique_ptr<TTaskItem>> TaskList;
     ITaskView *TaskView = nullptr;
     QString LastMinute;
+    // "yyyy-mm-dd hh:nn:ss" of the last tick; empty at creation and after a clock jump.
+    QString LastSecond;
 
     // ---- store ----
     TTaskItem *ParseTaskText(const QString &id, const QString &text);
@@ -144,6 +146,8 @@ signals:
 
 private:
     void Announce();
+    // Count-downs due in the seconds between the last tick and this one.
+    void RunSkippedCountDowns(const QString &prevS, const QString &nowS);
 
     void Report(const QString &logText, const QString &boxText);
     // Reads the task file; false (reported) when it exists but cannot be used.

@@ -5,9 +5,13 @@
 #include "tasks/TaskTime.h"
 #include "core/UCommon.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
+
+// The longest gap between two ticks whose count-downs still run as on time.
+constexpr qint64 kCatchUpSeconds = 60;
 
 // True when `text` is a canonical "yyyy-mm-dd hh:nn[:ss]" that lies after `nowS`: such a
 // task cannot be overdue, and the text comparison spares parsing it every minute.
@@ -32,6 +36,15 @@ void TTaskMgr::Tick()
     const QString nowM = MinuteText(now);
     const QString nowS = SecondText(now);
     const bool newMinute = LastMinute != nowM;
+    // A tick that came late (or skipped a second) still owes the count-downs of the
+    // seconds it passed over; set first so a nested tick does not look at them again.
+    // After a longer gap they are overdue, and the overdue pass shows them so.
+    QString prevS;
+    if (!LastSecond.isEmpty() && LastSecond < nowS &&
+        QDateTime::fromString(LastSecond, QStringLiteral("yyyy-MM-dd HH:mm:ss")).secsTo(now) <= kCatchUpSeconds)
+        prevS = LastSecond;
+    LastSecond = nowS;
+    RunSkippedCountDowns(prevS, nowS);
     for (size_t i = TaskList.size(); i-- > 0;) {
         if (i >= TaskList.size())
             continue; // a run removed tasks behind us
@@ -87,6 +100,30 @@ void TTaskMgr::Tick()
             CheckOverdue(*t);
     }
     LastMinute = nowM;
+}
+
+void TTaskMgr::RunSkippedCountDowns(const QString &prevS, const QString &nowS)
+{
+    if (prevS.isEmpty())
+        return;
+    // Due in (prevS, nowS): the seconds no tick saw, oldest first.
+    QList<std::pair<QString, QString>> due;
+    for (size_t i = TaskList.size(); i-- > 0;) {
+        const TTaskItem *t = TaskList[i].get();
+        if (t->NextRunText == TaskWords::Finished || t->StateText == TaskWords::Stopped ||
+            t->P(TP::ScheduleKind) != QLatin1String("7"))
+            continue;
+        const QString &next = t->P(TP::NextRun);
+        if (next.size() == nowS.size() && next > prevS && next < nowS)
+            due.append({next, t->ID});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[next, id] : std::as_const(due)) {
+        TTaskItem *t = FindTask(id);
+        // An earlier run may have changed it.
+        if (t && t->P(TP::NextRun) == next && t->StateText != TaskWords::Stopped)
+            TaskDue(t, true);
+    }
 }
 
 void TTaskMgr::TaskDue(TTaskItem *record, bool run)
@@ -219,6 +256,12 @@ int TTaskMgr::RunShutdownTasks()
             t->P(TP::RanAtShutdown) == QLatin1String("1") || t->P(TP::ScheduleKind) != QLatin1String("11"))
             continue;
         t->P(TP::RanAtShutdown) = QStringLiteral("1");
+        // The confirmation's count-down cannot run out before the session ends, and the
+        // user asked not to have the action without it.
+        if (!t->IsReminder() && TaskFlag(t->P(TP::ConfirmFirst), false)) {
+            WriteLog(QStringLiteral("关机时不运行需要确认的任务 ") + t->Name);
+            continue;
+        }
         RunTask(t->P(TP::ActionCode), t, false, QString());
         ++ran;
     }

@@ -22,6 +22,7 @@
 #include "core/Globals.h"
 #include "app/access/UAccess.h"
 #include "platform/UAutoStart.h"
+#include "platform/ULogind.h"
 #include "core/UCfgMgr.h"
 #include "ui/UCommonUI.h"
 #include "tasks/UTaskMgr.h"
@@ -340,6 +341,11 @@ QIcon TFrmMain::CaptionPicture(const QString &name, bool hover) const
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     const auto type = event->type();
+    // A shutdown reminder closed or hidden for its snooze no longer waits for the user.
+    if (type == QEvent::Hide && m_shutdownGuard && watched->isWidgetType()) {
+        QMetaObject::invokeMethod(this, &TFrmMain::CheckShutdownWindows, Qt::QueuedConnection);
+        return false;
+    }
     // Caption buttons: the hover picture on entry, the normal one back on leaving.
     if (auto *btn = qobject_cast<QToolButton *>(watched); btn && m_captionPictures.contains(btn)) {
         if (type == QEvent::Enter && !m_captionHover.value(btn)) {
@@ -457,6 +463,9 @@ void TFrmMain::TimerTimer()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 drift = now - m_expectedTick;
+    // The next second is armed before anything here can run the event loop, so a slow
+    // step never costs the tick its next second.
+    ArmTick();
     if (!TimerSuspended && (drift > 2000 || drift < -1000)) {
         WriteLog(QString("系统时间跳变 %1 毫秒").arg(drift));
         emit clockJumped(drift);
@@ -483,7 +492,6 @@ void TFrmMain::TimerTimer()
         QCoreApplication::processEvents();
         emit chimeCheck();
     }
-    ArmTick();
 }
 
 void TFrmMain::TmrDelayExecTimer()
@@ -511,14 +519,73 @@ void TFrmMain::tmrChkOnlineTimer()
     m_lastOnline = online;
 }
 
+void TFrmMain::ConnectSession(TLogindWatch *watch)
+{
+    connect(watch, &TLogindWatch::shutdownRequested, this, &TFrmMain::OnShutdownRequested);
+    connect(watch, &TLogindWatch::shutdownLockReleased, this, &TFrmMain::OnShutdownLockReleased);
+    connect(this, &TFrmMain::holdShutdown, watch, &TLogindWatch::HoldShutdownWhile);
+    connect(watch, &TLogindWatch::suspending, this, &TFrmMain::OnSuspending);
+    connect(watch, &TLogindWatch::resumed, this, &TFrmMain::OnResumed);
+}
+
+void TFrmMain::ReminderWindowShown(QWidget *window)
+{
+    if (m_collectShutdownWindows && window)
+        m_shutdownWindows.append(window);
+}
+
 void TFrmMain::OnShutdownRequested()
 {
     WriteLog("运行关机任务");
+    m_shutdownWindows.clear();
+    m_collectShutdownWindows = true;
     emit runShutdownTasks();
+    m_collectShutdownWindows = false;
     TimerSuspended = true;
     // Saved while logind still waits for us; the save at destruction then finds nothing new.
     SaveWindowState();
     CfgMgr->SaveConfig();
+    m_shutdownWindows.removeAll(nullptr);
+    if (m_shutdownWindows.isEmpty()) {
+        LeaveForShutdown();
+        return;
+    }
+    // The reminders were the point of these tasks: the session waits while they are up.
+    WriteLog(QString("等待 %1 个关机提醒窗口关闭").arg(m_shutdownWindows.size()));
+    for (const QPointer<QWidget> &w : std::as_const(m_shutdownWindows)) {
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, this, &TFrmMain::CheckShutdownWindows, Qt::QueuedConnection);
+    }
+    delete m_shutdownGuard;
+    m_shutdownGuard = new QObject(this);
+    emit holdShutdown(m_shutdownGuard);
+}
+
+void TFrmMain::CheckShutdownWindows()
+{
+    if (!m_shutdownGuard)
+        return;
+    for (const QPointer<QWidget> &w : std::as_const(m_shutdownWindows))
+        if (w && w->isVisible())
+            return;
+    WriteLog("关机提醒窗口已关闭");
+    LeaveForShutdown();
+}
+
+void TFrmMain::OnShutdownLockReleased()
+{
+    if (m_shutdownGuard)
+        LeaveForShutdown();
+}
+
+void TFrmMain::LeaveForShutdown()
+{
+    delete m_shutdownGuard;
+    m_shutdownWindows.clear();
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    emit leavingForShutdown();
     // The session is ending: leave the loop so the shared state is freed in order.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

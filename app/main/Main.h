@@ -99,6 +99,12 @@ public:
     // The action or control named as the designer named it (actExit, btnPause, PauseRep …).
     QAction *Action(const QString &name) const { return m_actions.value(name); }
 
+    // Session end and suspend from logind, with the shutdown lock kept while reminders
+    // of the shutdown tasks are on screen.
+    void ConnectSession(TLogindWatch *watch);
+    // A reminder window was put on screen (the shutdown waits for those of its tasks).
+    void ReminderWindowShown(QWidget *window);
+
 signals:
     // Hooks of the one-second tick for the managers of later modules.
     void taskTick();
@@ -111,9 +117,15 @@ signals:
     void clockJumped(qint64 deltaMs);
     // A network connection appeared since the last check (updater, weather).
     void connectionRestored();
+    // Keep the session from ending while `guard` lives (shutdown reminders on screen).
+    void holdShutdown(QObject *guard);
+    // The shutdown tasks are done and the program leaves.
+    void leavingForShutdown();
 
 public slots:
     void OnShutdownRequested();
+    // The system goes down now, whatever is still on screen.
+    void OnShutdownLockReleased();
     void OnSuspending();
     void OnResumed();
 
@@ -141,6 +153,8 @@ private:
     void ThdLoadStep();
     void ThdLoadVCLStep();
     void ArmTick();
+    void CheckShutdownWindows();
+    void LeaveForShutdown();
 
     // Building the window (MainBuild.cpp).
     void BuildWindow();
@@ -190,6 +204,11 @@ private:
     QString m_lastDay;
     qint64 m_expectedTick = 0;
     qint64 m_tickCount = 0;
+    // Reminder windows opened by the shutdown tasks, and what keeps the session for them.
+    bool m_collectShutdownWindows = false;
+    bool m_leaving = false;
+    QList<QPointer<QWidget>> m_shutdownWindows;
+    QPointer<QObject> m_shutdownGuard;
     int m_scheme = 0;
     qreal m_dpr = 1.0;
 

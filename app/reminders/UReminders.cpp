@@ -12,8 +12,7 @@
 #include "tasks/UTaskMgr.h"
 
 #include <QAction>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMessageBox>
@@ -22,52 +21,95 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 class TReminderWindows : public ITaskReminderWindow
 {
 public:
+    QPointer<TFrmMain> Main;
     void ShowReminder(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue) override
     {
-        ShowReminderWindow(std::move(copy), transparent, dueText, overdue);
+        QWidget *w = ShowReminderWindow(std::move(copy), transparent, dueText, overdue);
+        if (w && Main)
+            Main->ReminderWindowShown(w);
     }
 };
 
-// Voice words through the system's sound effects, bells and files through the one stream;
-// each returns once its sound is over while the message loop keeps running.
+// Voice words through the system's sound effects, bells and files through the one stream.
+// Each call starts its sound and returns; `done` runs from the event loop once it is over.
 class TChimeSounds : public IChimeSounds
 {
 public:
-    void PlayVoice(const QString &file) override
+    void PlayVoice(const QString &file, std::function<void()> done) override
     {
-        if (!QFileInfo(file).isFile())
+        if (!QFileInfo(file).isFile()) {
+            Later(std::move(done));
             return;
-        QSoundEffect effect;
-        effect.setSource(QUrl::fromLocalFile(file));
-        QEventLoop loop;
-        QTimer poll;
-        QElapsedTimer clock;
-        clock.start();
-        bool started = false;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!started && effect.status() == QSoundEffect::Ready) {
-                effect.play();
-                started = true;
-            }
-            // A word is short; a stuck output must not hold the tick for long.
-            if ((started && !effect.isPlaying()) || effect.status() == QSoundEffect::Error || AppClosing ||
-                clock.elapsed() > 5000)
-                loop.quit();
+        }
+        auto *effect = new QSoundEffect(qApp);
+        auto *guard = new QTimer(effect);
+        auto finish = std::make_shared<std::function<void()>>([effect, done = std::move(done)]() mutable {
+            effect->disconnect();
+            effect->stop();
+            effect->deleteLater();
+            if (auto d = std::exchange(done, nullptr))
+                d();
         });
-        poll.start(10);
-        loop.exec();
+        auto started = std::make_shared<bool>(false);
+        QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, started, finish] {
+            if (effect->status() == QSoundEffect::Error)
+                (*finish)();
+            else if (effect->status() == QSoundEffect::Ready && !*started) {
+                *started = true;
+                effect->play();
+            }
+        });
+        QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect, started, finish] {
+            if (*started && !effect->isPlaying())
+                (*finish)();
+        });
+        // A word is short; a stuck output must not keep the rest of the chime waiting.
+        guard->setSingleShot(true);
+        QObject::connect(guard, &QTimer::timeout, effect, [finish] { (*finish)(); });
+        guard->start(5000);
+        effect->setSource(QUrl::fromLocalFile(file));
+        if (effect->status() == QSoundEffect::Ready && !*started) {
+            *started = true;
+            effect->play();
+        }
     }
-    void PlayFile(const QString &file, int times) override
+    void PlayFile(const QString &file, int times, std::function<void()> done) override
     {
-        TSoundPlay player;
-        player.PlayAndWait(file, qMax(1, times));
+        auto *player = new TSoundPlay(qApp);
+        if (!player->Play(file, qMax(1, times))) {
+            player->deleteLater();
+            Later(std::move(done));
+            return;
+        }
+        // The stream may change hands to a reminder's sound: that ends ours as well.
+        auto *poll = new QTimer(player);
+        QObject::connect(poll, &QTimer::timeout, player, [player, poll, done = std::move(done)]() mutable {
+            if (!player->IsFinished() && !AppClosing)
+                return;
+            poll->stop();
+            player->deleteLater();
+            if (auto d = std::exchange(done, nullptr))
+                d();
+        });
+        poll->start(20);
     }
-    void Beep(int frequency, int durationMs) override { SpeakerBeepWait(frequency, durationMs); }
+    void Beep(int frequency, int durationMs, std::function<void()> done) override
+    {
+        SpeakerBeep(frequency, durationMs);
+        QTimer::singleShot(qMax(0, durationMs), qApp, std::move(done));
+    }
+
+private:
+    // The end of a sound that never started still comes from the event loop.
+    static void Later(std::function<void()> done) { QTimer::singleShot(0, qApp, std::move(done)); }
 };
 
 // The master volume through the volume library, loaded for each call.
@@ -118,13 +160,14 @@ std::unique_ptr<TChime> g_chime;
 
 TChime *Chime() { return g_chime.get(); }
 
-void ShowReminderWindow(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue)
+QWidget *ShowReminderWindow(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue)
 {
     if (!copy)
-        return;
+        return nullptr;
     QWidget *w = transparent ? static_cast<QWidget *>(new TFrmAlertShow(std::move(copy), overdue, dueText))
                              : static_cast<QWidget *>(new TFrmRmdShow(std::move(copy), overdue, dueText));
     w->show();
+    return w;
 }
 
 void InstallReminders(TFrmMain *main, TTaskMgr *mgr)
@@ -139,6 +182,7 @@ void InstallReminders(TFrmMain *main, TTaskMgr *mgr)
         if (mgr && mgr->FindTask(copy.ID))
             mgr->SaveTask(&copy);
     };
+    g_windows.Main = main;
     if (mgr)
         mgr->SetReminderWindow(&g_windows);
 

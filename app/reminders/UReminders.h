@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+class QWidget;
 class TFrmMain;
 class TTaskMgr;
 class TChime;
@@ -14,6 +15,6 @@ class TChime;
 // Connects everything; call once both exist.
 void InstallReminders(TFrmMain *main, TTaskMgr *mgr);
 // Opens the reminder window of a task copy (the runner and the task page's "测试").
-void ShowReminderWindow(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue);
+QWidget *ShowReminderWindow(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue);
 // The program's chime, once installed.
 TChime *Chime();

@@ -99,25 +99,15 @@ TTaskItem *MakeQuickReminder(TTaskMgr *mgr, const QString &text, const TSchedule
         r.P(TP::LastRun) = TaskWords::NeverRun;
         r.P(TP::State) = TaskWords::Started;
         r.P(TP::ScheduleKind) = QString::number(schedule.Kind);
-        r.P(TP::Category) = TaskWords::DefaultCategory;
+        // Everything the dialog does not ask for is what the editor gives a new reminder.
+        SetNewTaskDefaults(r);
         r.P(TP::ReminderText) = MemoTextToHex(text);
         r.P(TP::SoundMode) = QStringLiteral("2");
         r.P(TP::SoundFile) = ResPath + QStringLiteral("Sounds/闹铃.mp3");
-        r.P(TP::PlayTimes) = QStringLiteral("10");
-        r.P(TP::BeepFrequency) = QStringLiteral("200");
-        r.P(TP::BeepDuration) = QStringLiteral("100");
-        r.P(TP::AutoClose) = FlagText(true);
-        r.P(TP::AutoCloseSeconds) = snooze ? QStringLiteral("15") : QStringLiteral("60");
-        r.P(TP::Snooze) = FlagText(snooze);
-        r.P(TP::SnoozeSeconds) = QStringLiteral("60");
-        r.P(TP::RepeatAmount) = QStringLiteral("10");
-        r.P(TP::RepeatUnit) = QStringLiteral("1");
-        r.P(TP::Shake) = FlagText(false);
-        r.P(TP::ShakeSeconds) = QStringLiteral("2");
-        r.P(TP::WindowPosition) = QStringLiteral("0");
-        r.P(TP::ReminderStyle) = QStringLiteral("0");
-        r.P(TP::OnTop) = FlagText(true);
-        r.P(TP::ShowInDeskDay) = FlagText(true);
+        if (snooze) {
+            r.P(TP::AutoCloseSeconds) = QStringLiteral("15");
+            r.P(TP::Snooze) = FlagText(true);
+        }
         r.P(TP::DeleteAfterRun) = deleteAfterRun ? QStringLiteral("1") : QStringLiteral("0");
         r.P(TP::ActionDetail) = BuildActionDetail(r);
         r.GroupText = r.P(TP::ActionGroup);

@@ -6,27 +6,45 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace {
 
+// Sounds end at once, or, with `hold`, only when the test ends them.
 struct FakeSounds : IChimeSounds
 {
     QStringList played;
     std::function<void()> during;
-    void PlayVoice(const QString &file) override { Add(file.section(QLatin1Char('/'), -2)); }
-    void PlayFile(const QString &file, int times) override
+    bool hold = false;
+    std::function<void()> playing;
+    void PlayVoice(const QString &file, std::function<void()> done) override
     {
-        Add(file.section(QLatin1Char('/'), -2) + QStringLiteral(" x") + QString::number(times));
+        Add(file.section(QLatin1Char('/'), -2), std::move(done));
     }
-    void Beep(int f, int d) override { Add(QStringLiteral("beep %1 %2").arg(f).arg(d)); }
-    void Add(const QString &s)
+    void PlayFile(const QString &file, int times, std::function<void()> done) override
+    {
+        Add(file.section(QLatin1Char('/'), -2) + QStringLiteral(" x") + QString::number(times), std::move(done));
+    }
+    void Beep(int f, int d, std::function<void()> done) override
+    {
+        Add(QStringLiteral("beep %1 %2").arg(f).arg(d), std::move(done));
+    }
+    void Add(const QString &s, std::function<void()> done)
     {
         played << s;
         if (during)
             during();
+        if (hold)
+            playing = std::move(done);
+        else
+            done();
     }
+    // Ends the sound that plays now.
+    void End() { std::exchange(playing, nullptr)(); }
 };
 
 struct FakeVolume : IChimeVolume
@@ -182,6 +200,59 @@ TEST_F(ChimeTest, OncePerMinuteAndNotAgainWhilePlaying)
     now = QDateTime(QDate(2024, 5, 1), QTime(10, 30, 45));
     chime.ChimeCheck();
     EXPECT_EQ(sounds.played.size(), 1);
+}
+
+TEST_F(ChimeTest, SoundsPlayInTurnWithoutHoldingTheCaller)
+{
+    // Each sound starts when the one before has ended, the caller returns at once, and
+    // a "报时" asked for meanwhile follows the chime instead of playing over it.
+    cfg.WriteBool("Report", "UseStars", false);
+    cfg.WriteBool("Report", "IsVolLimit", true);
+    cfg.WriteInteger("Report", "ReportVol", 50);
+    sounds.hold = true;
+    now = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0));
+    chime.ChimeCheck();
+    EXPECT_EQ(sounds.played, QStringList{"普通话/T10.wav"});
+    EXPECT_TRUE(chime.Busy());
+    now = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 1));
+    chime.ChimeNow(false);
+    EXPECT_EQ(sounds.played.size(), 1);
+    sounds.End();
+    EXPECT_EQ(sounds.played.join(", "), "普通话/T10.wav, 普通话/TH.wav");
+    EXPECT_EQ(volume.set, (QList<int>{32767}));
+    sounds.End();
+    // The volume is put back after the chime's last word, before the next announcement.
+    EXPECT_EQ(volume.set, (QList<int>{32767, 40000, 32767}));
+    EXPECT_EQ(sounds.played.size(), 3);
+    while (sounds.playing)
+        sounds.End();
+    EXPECT_FALSE(chime.Busy());
+    EXPECT_EQ(sounds.played.join(", "), "普通话/T10.wav, 普通话/TH.wav, 普通话/T10.wav, 普通话/TH.wav");
+}
+
+TEST_F(ChimeTest, VoiceFallsBackToASchemeThatExists)
+{
+    // The default scheme text names a bell; the voice takes the first scheme folder.
+    QTemporaryDir app;
+    for (const char *d : {"Knock", "Stars", "普通话", "粤语"})
+        QDir(app.path()).mkpath(QStringLiteral("Sounds/") + QString::fromUtf8(d));
+    const QString appPath = app.path() + QLatin1Char('/');
+    EXPECT_EQ(TReportThd::VoiceScheme(appPath, "Bell.wav"), "普通话");
+    EXPECT_EQ(TReportThd::VoiceScheme(appPath, "粤语"), "粤语");
+    EXPECT_EQ(TReportThd::VoiceScheme(appPath, "Knock"), "普通话");
+    EXPECT_EQ(TReportThd::VoiceScheme(appPath, ""), "普通话");
+    EXPECT_EQ(TReportThd::VoiceScheme(dir.path() + "/none/", "Bell.wav"), "");
+
+    TCfgMgr fresh{dir.path() + "/Fresh.ini", dir.path() + "/FreshDesk.dat"};
+    TChime defaults{&fresh, &sounds, &volume, appPath};
+    defaults.Now = [] { return QDateTime(QDate(2024, 5, 1), QTime(10, 30, 0)); };
+    defaults.ChimeCheck();
+    EXPECT_EQ(sounds.played.join(", "), "普通话/T10.wav, 普通话/TH.wav, 普通话/T03.wav, 普通话/T10.wav, 普通话/TM.wav");
+    // Bells keep the scheme text as their file.
+    fresh.WriteInteger("Report", "Type", 1);
+    sounds.played.clear();
+    defaults.ChimeNow(true);
+    EXPECT_EQ(sounds.played.join(", "), "Knock/Bell.wav x1");
 }
 
 TEST_F(ChimeTest, VolumeLimitSetsAndRestores)

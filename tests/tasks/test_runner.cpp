@@ -53,6 +53,55 @@ TEST_F(TaskFixture, CountDownMatchesItsSecond)
     EXPECT_EQ(rx.got.size(), 1);
 }
 
+TEST_F(TaskFixture, CountDownInASkippedSecondRunsOnceInDueOrder)
+{
+    // Ticks at :02 and then :05 (a late tick); count-downs due at :03, :04 and :05 all run
+    // on the second tick, the skipped ones first and in due order, each only once.
+    clock.Set("2024-05-10 09:00:00");
+    TTaskItem *late = AddTask(QStringLiteral("late"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("4"));
+    TTaskItem *on = AddTask(QStringLiteral("on"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("5"));
+    TTaskItem *early =
+        AddTask(QStringLiteral("early"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"));
+    EXPECT_EQ(early->P(TP::NextRun), QStringLiteral("2024-05-10 09:00:03"));
+    clock.Set("2024-05-10 09:00:02");
+    mgr->Tick();
+    EXPECT_TRUE(rx.got.isEmpty());
+    clock.Set("2024-05-10 09:00:05");
+    mgr->Tick();
+    ASSERT_EQ(rx.got.size(), 3);
+    EXPECT_EQ(rx.got.at(0).name, QStringLiteral("early"));
+    EXPECT_EQ(rx.got.at(1).name, QStringLiteral("late"));
+    EXPECT_EQ(rx.got.at(2).name, QStringLiteral("on"));
+    EXPECT_FALSE(rx.got.at(0).overdue);
+    for (TTaskItem *t : {late, on, early})
+        EXPECT_EQ(t->P(TP::NextRun), TaskWords::Finished);
+    RunFor(90);
+    EXPECT_EQ(rx.got.size(), 3);
+
+    // A tick held for minutes owes nothing on time: the overdue pass shows it late.
+    rx.got.clear();
+    clock.Set("2024-05-10 09:30:00");
+    TTaskItem *held = AddTask(QStringLiteral("held"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"));
+    mgr->Tick();
+    clock.Set("2024-05-10 09:32:05");
+    mgr->Tick();
+    ASSERT_EQ(rx.got.size(), 1);
+    EXPECT_TRUE(rx.got.at(0).overdue);
+    EXPECT_EQ(held->P(TP::State), TaskWords::Stopped);
+
+    // After a clock jump the seconds jumped over are not owed: the overdue pass has them.
+    rx.got.clear();
+    clock.Set("2024-05-10 10:00:00");
+    TTaskItem *jumped =
+        AddTask(QStringLiteral("jumped"), 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"), {}, false);
+    mgr->Tick();
+    clock.Set("2024-05-10 10:00:05");
+    mgr->OnClockJump(5000);
+    mgr->Tick();
+    EXPECT_TRUE(rx.got.isEmpty());
+    EXPECT_EQ(jumped->P(TP::State), TaskWords::Stopped);
+}
+
 TEST_F(TaskFixture, MissedRunsWithAndWithoutRunMissed)
 {
     struct Case
@@ -169,10 +218,15 @@ TEST_F(TaskFixture, ShutdownTasksRunOnTheFirstRequestOnly)
     AddTask(QStringLiteral("s2"), 11);
     TTaskItem *stopped = AddTask(QStringLiteral("s3"), 11);
     mgr->StopTask(stopped->ID);
+    // Its confirmation could never count down before the session ends: it is left out.
+    TTaskItem *ask = AddTask(QStringLiteral("s4"), 11, {}, {}, {}, {}, true, QStringLiteral("26"));
+    ask->P(TP::ConfirmFirst) = QStringLiteral("-1");
     RunFor(120);
     EXPECT_TRUE(rx.got.isEmpty());
     EXPECT_EQ(mgr->RunShutdownTasks(), 2);
-    EXPECT_EQ(rx.got.size(), 2);
+    ASSERT_EQ(rx.got.size(), 2);
+    EXPECT_EQ(rx.got.at(0).kind, QStringLiteral("reminder"));
+    EXPECT_EQ(rx.got.at(1).kind, QStringLiteral("action"));
     EXPECT_EQ(mgr->RunShutdownTasks(), 0);
     EXPECT_EQ(rx.got.size(), 2);
     mgr->ModuleEnabled = [] { return false; };

@@ -18,8 +18,26 @@
 #include "core/UFormatDT.h"
 #include "app/main/UFrmTrayClock.h"
 #include "ui/UStyles.h"
+#include "app/reminders/UReminders.h"
+#include "app/tasks/UTaskActionHost.h"
+#include "tasks/TaskTime.h"
+#include "tasks/UChime.h"
+#include "tasks/UTaskMgr.h"
+#include "tests/support/NullSink.h"
 
 namespace {
+// When each action ran, and whether the chime was still speaking then.
+struct TRunTimes : ITaskActionExecutor
+{
+    QList<qint64> at;
+    bool chimeBusy = false;
+    void ExecuteAction(const QString &, std::unique_ptr<TTaskItem>) override
+    {
+        at << QDateTime::currentMSecsSinceEpoch();
+        chimeBusy = Chime() && Chime()->Busy();
+    }
+};
+
 QStringList visibleCaptions(QMenu *menu)
 {
     QStringList out;
@@ -207,6 +225,64 @@ private slots:
         again.RefreshStatus();
         QCOMPARE(label(again, "lblRight")->text(), QString("报时启用中，点击暂停按钮可以暂停报时"));
         QCOMPARE(CfgMgr->ReadBool("General", "Pause", true), false);
+    }
+
+    void chimeDoesNotHoldTheTick()
+    {
+        // The half-hour chime speaks on the sink for about two seconds; a count-down due
+        // one second after it began runs on its own second, not after the chime.
+        TNullSink sink;
+        const QString appDir = QCoreApplication::applicationDirPath() + "/../Horalune/";
+        if (!QFile::exists(appDir + "Sounds/普通话/TH.wav"))
+            QSKIP("the program's sounds are not rendered");
+        const QString keepRes = ResPath;
+        ResPath = appDir;
+        TTaskMgr mgr;
+        mgr.SetFiles(m_dir.filePath("Data/Task.dat"), m_dir.filePath("Data/Tasks.dat"));
+        TRunTimes runs;
+        mgr.SetActionExecutor(&runs);
+        TFrmMain frm(false);
+        connect(&frm, &TFrmMain::taskTick, &mgr, [&mgr] { mgr.Tick(); });
+        InstallReminders(&frm, &mgr);
+        ResPath = keepRes;
+        bool halfHour = false;
+        Chime()->Now = [&halfHour] { return QDateTime(QDate(2024, 5, 1), QTime(23, halfHour ? 30 : 29)); };
+
+        // Right after a tick: the next one chimes, the one after that owes the count-down.
+        const qint64 ticks = frm.TickCount();
+        QTRY_VERIFY(frm.TickCount() > ticks);
+        const QDateTime due = QDateTime::currentDateTime().addSecs(2);
+        auto t = std::make_unique<TTaskItem>();
+        t->ID = NewGuidString();
+        t->Name = "倒计时";
+        t->P(TP::IDCopy) = t->ID;
+        t->P(TP::ActionCode) = "26";
+        t->P(TP::ScheduleKind) = "7";
+        t->P(TP::State) = "开始";
+        t->P(TP::RunMissed) = "0";
+        t->P(TP::NextRun) = SecondText(due);
+        t->SyncDisplay();
+        mgr.TaskList.push_back(std::move(t));
+        halfHour = true;
+
+        QTRY_VERIFY_WITH_TIMEOUT(!runs.at.isEmpty(), 5000);
+        QVERIFY2(runs.chimeBusy, "the chime had ended before the count-down was due");
+        const qint64 dueMs = due.toMSecsSinceEpoch() / 1000 * 1000;
+        const qint64 late = runs.at.first() - dueMs;
+        qInfo("count-down ran %lld ms after its second, while the chime spoke", late);
+        QVERIFY(late >= 0 && late < 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Chime()->Busy(), 30000);
+        QCOMPARE(runs.at.size(), 1);
+
+        // The "报时" task action reaches the same chime, which speaks on the sink.
+        InstallActionReceivers(&mgr);
+        TTaskItem chime;
+        chime.ID = NewGuidString();
+        chime.Name = "报时";
+        chime.P(TP::ActionCode) = QString::number(acChime);
+        mgr.RunTask(chime.P(TP::ActionCode), &chime, false, QString());
+        QVERIFY(Chime()->Busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!Chime()->Busy(), 30000);
     }
 
     void trayIconBlinksAndComesBack()

@@ -3,13 +3,18 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDBusVariant>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/Globals.h"
 #include "app/main/Main.h"
 #include "core/UCfgMgr.h"
+#include "core/UCommon.h"
 #include "platform/ULogind.h"
+#include "app/reminders/UReminders.h"
+#include "tasks/UTaskMgr.h"
 
 namespace {
 QDBusInterface mock()
@@ -65,6 +70,10 @@ private slots:
         CfgMgr = new TCfgMgr();
         CfgMgr->WriteBool("General", "TrayHintOnStart", false);
         CfgMgr->WriteBool("General", "AutoRun", false);
+        // logind's longest delay, as a real system sets it (the mock has none of its own).
+        QDBusReply<void> r = mock().call("AddProperty", "org.freedesktop.login1.Manager", "InhibitDelayMaxUSec",
+                                         QVariant::fromValue(QDBusVariant(qulonglong(3000000))));
+        QVERIFY2(r.isValid(), qPrintable(r.error().message()));
     }
 
     void sleepStopsTheTickAndResumeRestartsIt()
@@ -106,6 +115,88 @@ private slots:
         QTRY_COMPARE(hooks, 1);
         QVERIFY(lockHeldDuringHook);
         QTRY_VERIFY(!inhibitors().contains("shutdown"));
+    }
+
+    void shutdownRemindersKeepTheSessionUntilClosed_data()
+    {
+        QTest::addColumn<QString>("action"); // of the shutdown task
+        QTest::addColumn<QString>("ending"); // how its reminder goes away
+        QTest::newRow("reminder closed") << "0"
+                                         << "closed";
+        QTest::newRow("reminder left open") << "0"
+                                            << "open";
+        QTest::newRow("no reminder") << "26"
+                                     << "";
+    }
+
+    void shutdownRemindersKeepTheSessionUntilClosed()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, ending);
+        TimerSuspended = false;
+        QFile::remove(TaskPath);
+        TTaskMgr mgr;
+        mgr.SetFiles(TaskPath, AppPath + "Data/Tasks.dat");
+        auto task = std::make_unique<TTaskItem>();
+        task->ID = NewGuidString();
+        task->Name = "关机前备份";
+        task->P(TP::IDCopy) = task->ID;
+        SetNewTaskDefaults(*task);
+        task->P(TP::ActionCode) = action;
+        task->P(TP::SoundMode) = "0";
+        task->P(TP::ScheduleKind) = "11";
+        task->P(TP::NextRun) = "关机时";
+        task->P(TP::State) = "开始";
+        // An action that asked for its confirmation is not run at shutdown at all.
+        task->P(TP::ConfirmFirst) = FlagText(action != "0");
+        task->SyncDisplay();
+        mgr.TaskList.push_back(std::move(task));
+
+        TLogindWatch watch;
+        QVERIFY(watch.Start());
+        QCOMPARE(watch.DelayMaxMs(), qint64(3000));
+        TFrmMain frm(false);
+        frm.ConnectSession(&watch);
+        InstallReminders(&frm, &mgr);
+        connect(&frm, &TFrmMain::runShutdownTasks, &mgr, [&mgr] { mgr.RunShutdownTasks(); });
+        QSignalSpy leaving(&frm, &TFrmMain::leavingForShutdown);
+        QTRY_VERIFY(inhibitors().contains("shutdown"));
+
+        auto reminder = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle().contains("关机前备份"))
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        };
+        emitLogind("PrepareForShutdown", true);
+        if (ending.isEmpty()) {
+            QTRY_VERIFY(!inhibitors().contains("shutdown"));
+            QCOMPARE(leaving.count(), 1);
+            QVERIFY(!reminder());
+            return;
+        }
+        QTRY_VERIFY(reminder());
+        // On screen, and the session still waits for it.
+        QTest::qWait(1000);
+        QVERIFY(reminder());
+        QVERIFY(inhibitors().contains("shutdown"));
+        QCOMPARE(leaving.count(), 0);
+        if (ending == "closed") {
+            for (QPushButton *b : reminder()->findChildren<QPushButton *>())
+                if (b->text() == "不再提醒") {
+                    b->click();
+                    break;
+                }
+            QTRY_VERIFY(!reminder());
+        }
+        // Closed, or logind's delay nearly over: the lock goes and the program leaves.
+        QTRY_VERIFY_WITH_TIMEOUT(!inhibitors().contains("shutdown"), 5000);
+        QTRY_COMPARE(leaving.count(), 1);
+        if (ending == "open") {
+            QWidget *left = reminder();
+            QVERIFY(left);
+            delete left;
+        }
     }
 };
 

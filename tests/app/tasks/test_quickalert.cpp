@@ -25,7 +25,13 @@ class TCountReminders : public ITaskReminderWindow
 {
 public:
     QStringList Names;
-    void ShowReminder(std::unique_ptr<TTaskItem> copy, bool, const QString &, bool) override { Names << copy->Name; }
+    QStringList Overdue; // the missed run time of each late showing
+    void ShowReminder(std::unique_ptr<TTaskItem> copy, bool, const QString &dueText, bool overdue) override
+    {
+        Names << copy->Name;
+        if (overdue)
+            Overdue << dueText;
+    }
 };
 
 // Fills the quick-reminder dialog once it is open and presses OK.
@@ -102,6 +108,30 @@ private slots:
         QCOMPARE(stored, !autoDelete);
         // Deleted after its run means gone, not in the recycle bin.
         QVERIFY(mgr.SectionTasks("Deled").isEmpty());
+    }
+
+    void missedQuickReminderShowsLateOnTheNextTick()
+    {
+        QFile::remove(TaskPath);
+        TTaskMgr mgr;
+        mgr.SetFiles(TaskPath, AppPath + "Data/Tasks.dat");
+        TStepClock clock;
+        clock.At = QDateTime::currentDateTime();
+        clock.At = clock.At.addMSecs(-clock.At.time().msec());
+        mgr.SetClock(&clock);
+        TCountReminders rx;
+        mgr.SetReminderWindow(&rx);
+        mgr.Tick();
+
+        answerDialog("开会", true);
+        QVERIFY(QuickAlert(&mgr, 1));
+        const QString due = mgr.TaskList.front()->P(TP::NextRun);
+        // The tick was held past the reminder's second and into the next minute.
+        clock.At = clock.At.addSecs(125);
+        mgr.Tick();
+        QCOMPARE(rx.Names, QStringList{"开会"});
+        QCOMPARE(rx.Overdue, QStringList{due});
+        QCOMPARE(mgr.TaskList.front()->P(TP::State), QStringLiteral("停止"));
     }
 };
 

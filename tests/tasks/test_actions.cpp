@@ -30,6 +30,28 @@
 
 namespace {
 
+// Until the actions on their workers have reported back (or `ms` have passed).
+void SettleActions(TTaskActions &actions, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (actions.Busy() && waited.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// The messages of the log, without their time stamps.
+QStringList LogMessages()
+{
+    QFile f(LogPath);
+    QStringList out;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString &line : FromGbk(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            out << line.mid(21);
+    return out;
+}
+
 struct RecordingHost : ITaskActionHost
 {
     QStringList calls;
@@ -115,27 +137,8 @@ protected:
         actions.ExecuteAction(QString::number(code), std::move(t));
         Settle();
     }
-    // Until the actions on their workers have reported back.
-    void Settle()
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (actions.Busy() && waited.elapsed() < 60000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-    }
-    // The messages of the log, without their time stamps.
-    QStringList Log() const
-    {
-        QFile f(LogPath);
-        QStringList out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QString &line : FromGbk(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-            out << line.mid(21);
-        return out;
-    }
+    void Settle() { SettleActions(actions, 60000); }
+    QStringList Log() const { return LogMessages(); }
     QString File(const QString &rel) const { return dir.path() + u'/' + rel; }
     void Touch(const QString &rel, const QByteArray &data = "x")
     {
@@ -649,22 +652,9 @@ protected:
         t->ID = QStringLiteral("{2}");
         t->Name = U("对时");
         actions.ExecuteAction(QStringLiteral("31"), std::move(t));
-        QElapsedTimer waited;
-        waited.start();
-        while (actions.Busy() && waited.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
+        SettleActions(actions, 30000);
     }
-    QStringList Log() const
-    {
-        QFile f(LogPath);
-        QStringList out;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QString &line : FromGbk(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-                out << line.mid(21);
-        return out;
-    }
+    QStringList Log() const { return LogMessages(); }
     int SetTimeCalls() const
     {
         return int(MockCalls(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),

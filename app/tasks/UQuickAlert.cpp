@@ -1,4 +1,5 @@
 #include "app/tasks/UQuickAlert.h"
+#include "controls/UTimeEdit.h"
 
 #include "core/Globals.h"
 #include "core/UCommon.h"
@@ -50,7 +51,7 @@ TFrmQuickAlert::TFrmQuickAlert(TUse use, QWidget *parent) : QDialog(parent), m_u
     edtDate = new QDateEdit(later.date(), pnlDate);
     edtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtDate->setCalendarPopup(true);
-    edtTime = new QTimeEdit(later.time(), pnlDate);
+    edtTime = new TTimeEdit(later.time(), pnlDate);
     edtTime->setDisplayFormat(QStringLiteral("HH:mm"));
     d->addWidget(edtDate);
     d->addWidget(edtTime);

@@ -1,5 +1,7 @@
 #include "app/tasks/edit/UEditFields.h"
 
+#include "controls/UTimeEdit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,7 +58,7 @@ QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items)
 
 QTimeEdit *TimeBox(QWidget *parent, const char *name, const QTime &t)
 {
-    auto *e = new QTimeEdit(t, parent);
+    auto *e = new TTimeEdit(t, parent);
     e->setObjectName(name);
     e->setDisplayFormat(QStringLiteral("HH:mm"));
     return e;

@@ -6,8 +6,9 @@
 
 namespace {
 
-Qt::CursorShape CursorForEdges(int e)
+Qt::CursorShape CursorForEdges(int edges)
 {
+    const Qt::Edges e = Qt::Edges::fromInt(edges);
     if (e == (Qt::TopEdge | Qt::LeftEdge) || e == (Qt::BottomEdge | Qt::RightEdge))
         return Qt::SizeFDiagCursor;
     if (e == (Qt::TopEdge | Qt::RightEdge) || e == (Qt::BottomEdge | Qt::LeftEdge))

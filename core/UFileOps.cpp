@@ -63,7 +63,7 @@ struct TTempCleaner
     dev_t device;
     uid_t user = ::getuid();
     std::set<TFileId> inUse = FilesInUse();
-    std::set<TFileId> keep;
+    std::set<TFileId> keep = {};
 
     static time_t Newest(time_t a, time_t b) { return a > b ? a : b; }
     bool Old(const struct stat &st) const

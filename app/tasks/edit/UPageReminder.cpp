@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -117,10 +118,15 @@ void TPageReminder::SetSnoozeVisible(bool visible)
         return;
     grpSnooze->setVisible(visible);
     btnSnooze->setText(visible ? QStringLiteral("打盹模式<<") : QStringLiteral("打盹模式>>"));
-    // The dialog grows and shrinks with the group.
+    // The dialog grows and shrinks with the group, never past the work area (the page
+    // area scrolls instead).
     QWidget *dialog = window();
-    if (dialog->isVisible())
-        dialog->resize(dialog->width(), dialog->height() + (visible ? 56 : -56));
+    if (!dialog->isVisible())
+        return;
+    int height = dialog->height() + (visible ? 56 : -56);
+    if (QScreen *s = dialog->screen())
+        height = qMin(height, s->availableGeometry().height() - (dialog->frameGeometry().height() - dialog->height()));
+    dialog->resize(dialog->width(), qMax(height, dialog->minimumSizeHint().height()));
 }
 
 void TPageReminder::Load(const TTaskItem &t)

@@ -18,6 +18,9 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 
 #include "app/main/Main.h"
 #include "app/tasks/edit/UEditFields.h"
@@ -132,7 +135,15 @@ TFrmTaskEdit::TFrmTaskEdit(QWidget *parent) : QDialog(parent)
     auto *ga = new QVBoxLayout(grpAction);
     pgcTask = new QStackedWidget(grpAction);
     pgcTask->setObjectName("pgcTask");
-    ga->addWidget(pgcTask);
+    // On a small screen the page area scrolls, so 确定 always stays on the screen.
+    m_pageScroll = new QScrollArea(grpAction);
+    m_pageScroll->setObjectName("scrPages");
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setFrameShape(QFrame::NoFrame);
+    m_pageScroll->setWidget(pgcTask);
+    m_pageScroll->viewport()->setAutoFillBackground(false);
+    pgcTask->setAutoFillBackground(false);
+    ga->addWidget(m_pageScroll);
     right->addWidget(grpAction, 1);
     BuildActionPages();
 
@@ -519,4 +530,30 @@ void InstallTaskEditorActions(TFrmMain *main)
     wire("actNewAlert", acReminder);
     wire("actShutdownTask", acShutDown);
     wire("actRestTask", acScreenRest);
+}
+
+void TFrmTaskEdit::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_sized)
+        return;
+    m_sized = true;
+    // As large as the pages want, as far as the work area allows, and inside it.
+    QSize want = sizeHint();
+    want.rheight() += qMax(0, pgcTask->sizeHint().height() - m_pageScroll->viewport()->height());
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        // Before the window manager framed the window its title bar is not known yet.
+        QSize frame = frameGeometry().size() - size();
+        if (frame.height() <= 0)
+            frame = QSize(8, 32);
+        want = want.boundedTo(area.size() - frame);
+        resize(want.expandedTo(minimumSizeHint()));
+        QRect g = frameGeometry();
+        g.moveCenter(parentWidget() && parentWidget()->isVisible() ? parentWidget()->frameGeometry().center()
+                                                                   : area.center());
+        g.moveLeft(qBound(area.left(), g.left(), qMax(area.left(), area.right() - g.width() + 1)));
+        g.moveTop(qBound(area.top(), g.top(), qMax(area.top(), area.bottom() - g.height() + 1)));
+        move(g.topLeft());
+    }
 }

@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTimeEdit;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFrmMain;
@@ -86,10 +87,13 @@ signals:
     void applied(const QString &id);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void done(int r) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    QScrollArea *m_pageScroll = nullptr;
+    bool m_sized = false;
     friend QString ApplyEditor(TFrmTaskEdit &editor);
     void BuildTree();
     void BuildActionPages();

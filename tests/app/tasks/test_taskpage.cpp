@@ -411,7 +411,8 @@ private slots:
             TFrmMain frm(false);
             QWidget *sheet = frm.findChild<QWidget *>("tsTask");
             QVERIFY(sheet);
-            auto *page = static_cast<TfrmTask *>(CreateTaskPage(&frm, sheet));
+            auto *page = frm.findChild<TfrmTask *>();
+            QVERIFY(page);
             frm.ApplyStyle(style);
             frm.setGeometry(40, 40, 1000, 640);
             frm.show();

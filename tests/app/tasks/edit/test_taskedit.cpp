@@ -2,6 +2,7 @@
 // reminder, a lunar monthly task, a weekly task, a confirmed shutdown and a mail task;
 // editing in place; the checks and their messages; old stored values shown.
 #include <QCheckBox>
+#include <QScreen>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -223,6 +224,28 @@ private slots:
 
     // A new power task starts as a one-time task, from the tree and from "定时关机"; a new
     // reminder rings with the program's alarm and its file dialog opens in Sounds/.
+    // The editor fits a 1366x768 work area (768 less a panel) on every page, snooze open
+    // or not, and opens inside the screen.
+    void fitsALaptopScreen()
+    {
+        TFrmTaskEdit dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto *snooze = W<QCheckBox>(dlg, "chkDelayAlert");
+        for (QTreeWidgetItemIterator it(dlg.tvTask); *it; ++it) {
+            dlg.tvTask->setCurrentItem(*it);
+            for (bool open : {false, true}) {
+                snooze->setChecked(open);
+                QCoreApplication::processEvents();
+                const QSize need = dlg.minimumSizeHint().expandedTo(dlg.minimumSize());
+                QVERIFY2(need.height() <= 728 && need.width() <= 1366,
+                         qPrintable((*it)->text(0) + QString(" needs %1x%2").arg(need.width()).arg(need.height())));
+                const QRect area = dlg.screen()->availableGeometry();
+                QVERIFY2(area.contains(dlg.geometry()), qPrintable((*it)->text(0) + " is off the screen " + QString("%1,%2 %3x%4 in %5x%6").arg(dlg.x()).arg(dlg.y()).arg(dlg.width()).arg(dlg.height()).arg(area.width()).arg(area.height())));
+            }
+        }
+    }
+
     void newTaskDefaults()
     {
         {

@@ -3,22 +3,33 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-TLinkLabel::TLinkLabel(QLabel *label) : QObject(label)
+TLinkLabel::TLinkLabel(QLabel *label) : QObject(label), m_label(label)
 {
-    label->setCursor(Qt::PointingHandCursor);
-    QFont f = label->font();
-    f.setUnderline(true);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(0x0b, 0x5c, 0xad));
-    label->setPalette(pal);
+    Restyle();
     label->installEventFilter(this);
+}
+
+void TLinkLabel::Restyle()
+{
+    // A link that cannot be followed yet reads as plain grey text, not as a live link.
+    const bool live = m_label->isEnabled();
+    m_label->setCursor(live ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QFont f = m_label->font();
+    f.setUnderline(live);
+    m_label->setFont(f);
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, QColor(0x0b, 0x5c, 0xad));
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0x0b, 0x5c, 0xad));
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    m_label->setPalette(pal);
 }
 
 TLinkLabel *TLinkLabel::Attach(QLabel *label) { return new TLinkLabel(label); }
 
 bool TLinkLabel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::EnabledChange)
+        Restyle();
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         auto *w = static_cast<QWidget *>(watched);

@@ -21,4 +21,7 @@ protected:
 
 private:
     explicit TLinkLabel(QLabel *label);
+    void Restyle();
+
+    QLabel *m_label;
 };

@@ -91,6 +91,12 @@ private slots:
         label.setEnabled(false);
         QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(clicked.count(), 1);
+        // Disabled, it is drawn as plain grey text, and live again when enabled.
+        QVERIFY(!label.font().underline());
+        QCOMPARE(label.cursor().shape(), Qt::ArrowCursor);
+        label.setEnabled(true);
+        QVERIFY(label.font().underline());
+        QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
     }
 };
 

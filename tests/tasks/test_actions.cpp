@@ -503,10 +503,10 @@ struct OneShotSntp
     }
 };
 
-// A loopback port with nothing listening.
-int DeadPort()
+// A loopback port with nothing listening (UDP by default), free to serve on.
+int DeadPort(int type = SOCK_DGRAM)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int fd = ::socket(AF_INET, type, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -786,15 +786,7 @@ struct SlowMailServer
         maildir = dir.path() + QStringLiteral("/maildir");
         for (const char *sub : {"tmp", "new", "cur"})
             QDir().mkpath(maildir + u'/' + QLatin1String(sub));
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-        ::close(fd);
-        port = ntohs(a.sin_port);
+        port = DeadPort(SOCK_STREAM);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PYTHONPATH"), dir.path());
         process.setProcessEnvironment(env);

@@ -32,6 +32,14 @@ QString grad(const QColor &a, const QColor &b)
 }
 } // namespace
 
+QColor DisabledBarText(const TStyleScheme &s)
+{
+    const QColor &t = s.barText;
+    const int r = (s.barFrom.red() + s.barTo.red()) / 2, g = (s.barFrom.green() + s.barTo.green()) / 2,
+              b = (s.barFrom.blue() + s.barTo.blue()) / 2;
+    return QColor((t.red() + r) / 2, (t.green() + g) / 2, (t.blue() + b) / 2);
+}
+
 const TStyleScheme *StyleScheme(int style)
 {
     if (style < 0 || style >= StyleCount)
@@ -70,7 +78,7 @@ QString MainStyleSheet(const TStyleScheme &s)
                    "color: #000000; }\n")
                .arg(s.hot.name(), s.hotBorder.name());
     css += QString("#AdvToolBar1 QToolButton:disabled, #tbTask QToolButton:disabled { color: %1; }\n")
-               .arg(s.border.name());
+               .arg(DisabledBarText(s).name());
     css += QString("#SideBar { background: %1; border: none; border-right: 1px solid %2; }\n")
                .arg(s.color.name(), s.border.name());
     css += QString("#SideBar::tab { background: %1; color: %2; font-weight: bold; border: 1px solid %3;"

@@ -21,5 +21,8 @@ inline constexpr int StyleCount = 9;
 const TStyleScheme *StyleScheme(int style);
 // The top-to-bottom panel fill from `color` to `colorTo`, at any widget size.
 QBrush PanelBrush(const QColor &color, const QColor &colorTo);
+// Text of a greyed tool-bar item: halfway between the bar's text and its background, so
+// it reads as unavailable yet stays legible on light and dark bars alike.
+QColor DisabledBarText(const TStyleScheme &scheme);
 // The style sheet of the main window's chrome in `scheme`.
 QString MainStyleSheet(const TStyleScheme &scheme);

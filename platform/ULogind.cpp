@@ -1,6 +1,7 @@
 #include "platform/ULogind.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -123,4 +124,19 @@ void TLogindWatch::onPrepareForSleep(bool start)
         if (!m_sleepLock.isValid())
             m_sleepLock = takeLock("sleep");
     }
+}
+
+bool PowerServiceReachable()
+{
+    const QString name = QStringLiteral("horalune-power-check");
+    bool reachable = false;
+    {
+        const QString address =
+            qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS", QStringLiteral("unix:path=/run/dbus/system_bus_socket"));
+        const QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+        if (bus.isConnected() && bus.interface())
+            reachable = bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")).value();
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return reachable;
 }

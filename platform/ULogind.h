@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <QTimer>
 
+// Whether logind answers on the system bus: power tasks (shut down, restart, log off)
+// go through it. Asks on a connection of its own, so a bus set up later is seen.
+bool PowerServiceReachable();
+
 class TLogindWatch : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "app/tasks/edit/UTaskEditPage.h"
 
 class QCheckBox;
+class QLabel;
 
 class TPagePower : public TTaskEditPage
 {
@@ -12,7 +13,10 @@ public:
     explicit TPagePower(QWidget *parent);
     void Load(const TTaskItem &t) override;
     void Write(TTaskItem &r) const override;
+    // Says so on the page when the power service cannot be reached.
+    void Activate() override;
 
 private:
     QCheckBox *chkForceOff = nullptr;
+    QLabel *lblPowerWarn = nullptr;
 };

@@ -266,6 +266,22 @@ private slots:
         QVERIFY(W<QRadioButton>(dlg, "rbSndFile")->isChecked());
     }
 
+    // The power page says so when the power service cannot be reached.
+    void powerPageWarnsWithoutThePowerService()
+    {
+        TFrmTaskEdit dlg;
+        dlg.show();
+        const QByteArray saved = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/horalune-system-bus");
+        pickAction(dlg, "关机");
+        QVERIFY(W<QLabel>(dlg, "lblPowerWarn")->isVisible());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", saved);
+        if (!qEnvironmentVariableIsEmpty("HORALUNE_RIG")) {
+            pickAction(dlg, "重启");
+            QVERIFY(!W<QLabel>(dlg, "lblPowerWarn")->isVisible());
+        }
+    }
+
     void shutdownWithConfirmation()
     {
         TFrmTaskEdit dlg;

@@ -2,6 +2,7 @@
 """End-to-end checks of the running program on the rig's X display."""
 import datetime
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -106,6 +107,16 @@ class ProgramTest(RigCase):
         # The deferred step writes the version keys and saves.
         wait_for(lambda: "1.41 正式版".encode("gbk") in read_bytes(self.data, "Config.ini"))
         self.assertIn("1.41 正式版".encode("gbk"), read_bytes(self.data, "Config.ini"))
+
+    def test_user_guide_beside_the_program(self):
+        guide = os.path.join(os.path.dirname(PROGRAM), "Help.html")
+        with open(guide, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn('lang="zh-CN"', text)
+        pictures = re.findall(r'<img src="([^"]+)"', text)
+        self.assertGreaterEqual(len(pictures), 3)
+        for p in pictures:
+            self.assertTrue(os.path.isfile(os.path.join(os.path.dirname(PROGRAM), p)), p)
 
     def test_help_and_version_answer_without_starting(self):
         env = dict(os.environ, HORALUNE_HOME=self.data)

@@ -118,7 +118,7 @@ qint64 FileSizeOf(const QString &name);
 // ---------------------------------------------------------------------------------------
 // Lists and geometry.
 
-// SetColumnWidths' arithmetic: `weights` is a comma-separated list of integers, one per
+// Weighted column widths: `weights` is a comma-separated list of integers, one per
 // column; each column gets clientWidth * weight / sum (truncated). A weight that is not
 // an integer counts as 0; a zero sum gives zero widths.
 QList<int> ColumnWidths(const QString &weights, int clientWidth);

@@ -5,8 +5,6 @@
 
 #include <QFileInfo>
 
-#include <cstdlib>
-
 bool TaskFlag(const QString &text, bool def)
 {
     bool value = false;
@@ -80,7 +78,6 @@ TTaskItem TaskFromText(const QString &id, const QString &text)
     item.Name = piece(0);
     item.GroupText = piece(1);
     item.DetailText = piece(2);
-    item.ScheduleDisplay = piece(3);
     item.LastRunText = piece(4);
     item.NextRunText = piece(5);
     item.StateText = piece(6);
@@ -130,18 +127,20 @@ QString BuildActionDetail(const TTaskItem &item, const QString &timeHost)
 
 QString LunarMonthText(int month)
 {
-    if (month == 0 || month > 12 || month < -12)
+    if (month > 12 || month < -12)
         return {};
-    const std::string_view name = LunarMonthNames[std::abs(month) - 1];
-    return (month < 0 ? QStringLiteral("闰") : QString()) + QString::fromUtf8(name.data(), qsizetype(name.size())) +
-           QStringLiteral("月");
+    // The calendar names a leap month without "月" ("闰四"); a schedule reads it whole.
+    std::string name = LunarMonthName(month * 100);
+    if (month < 0 && !name.empty())
+        name += "月";
+    return QString::fromStdString(name);
 }
 
 QString LunarDayText(int day)
 {
     if (day < 1 || day > 30)
         return {};
-    const std::string_view name = LunarDayNames[day - 1];
+    const std::string_view name = LunarDayName(day);
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 

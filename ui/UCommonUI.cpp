@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QImage>
 #include <QThread>
 #include <QWidget>
@@ -62,15 +61,6 @@ bool JpegToBmp(const QString &source, const QString &target)
 {
     QImage img(source);
     return !img.isNull() && img.save(target, "BMP");
-}
-
-void SetColumnWidths(QHeaderView *header, const QString &weights)
-{
-    if (!header)
-        return;
-    const QList<int> widths = ColumnWidths(weights, header->viewport()->width());
-    for (int i = 0; i < widths.size() && i < header->count(); ++i)
-        header->resizeSection(i, widths[i]);
 }
 
 bool InputName(QWidget *parent, const QString &caption, const QString &prompt, QString &text)

@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QString>
 
-class QHeaderView;
 class QWidget;
 
 // Shows a message box without waiting for it, so the tick and the caller go on; the
@@ -20,8 +19,6 @@ void ShakeWindow(QWidget *form, QWidget *control = nullptr);
 bool BrowseForFolder(QWidget *owner, const QString &title, QString &path);
 // Converts a JPEG file into a bitmap file.
 bool JpegToBmp(const QString &source, const QString &target);
-// Gives each column the client width times its weight over the sum of weights.
-void SetColumnWidths(QHeaderView *header, const QString &weights);
 // A small prompt: an edit of at most 255 characters preset with `text`, all selected.
 // False when cancelled.
 bool InputName(QWidget *parent, const QString &caption, const QString &prompt, QString &text);

@@ -164,11 +164,12 @@ TfrmTask::TfrmTask(QWidget *parent) : QWidget(parent)
         TaskMgr->SetView(LvShow);
         // A hidden page catches up when it is shown again.
         connect(TaskMgr, &TTaskMgr::tasksChanged, this, [this] {
-            ShowTaskCounts();
-            if (isVisible())
-                RefreshView();
-            else
+            if (isVisible()) {
+                RefreshView(); // counts included
+            } else {
+                ShowTaskCounts();
                 m_stale = true;
+            }
         });
     }
     ShowView(vAll, QStringLiteral("全部任务"));

@@ -5,8 +5,10 @@
 #include <QScrollBar>
 #include <QTreeView>
 
-TColumnFit::TColumnFit(QTreeView *view, const QList<int> &weights, const QList<int> &textFirst) :
-    QObject(view), m_view(view), m_weights(weights), m_textFirst(textFirst)
+TColumnFit::TColumnFit(QTreeView *view, const QList<int> &weights, const QList<int> &textFirst,
+                       const QList<int> &minimums) :
+    QObject(view),
+    m_view(view), m_weights(weights), m_textFirst(textFirst), m_minimums(minimums)
 {
     view->viewport()->installEventFilter(this);
     QHeaderView *h = view->header();
@@ -20,30 +22,51 @@ TColumnFit::TColumnFit(QTreeView *view, const QList<int> &weights, const QList<i
 }
 
 QList<int> TColumnFit::Widths(int clientWidth, const QList<int> &weights, const QList<int> &textFirst,
-                              const QList<int> &textWidths, int minimum)
+                              const QList<int> &textWidths, int minimum, const QList<int> &minimums)
 {
     QList<int> widths(weights.size(), 0);
-    int used = 0, weightSum = 0;
+    int rest = clientWidth;
+    QList<int> shared;
     for (int i = 0; i < weights.size(); ++i) {
         if (textFirst.contains(i)) {
             widths[i] = textWidths.value(i);
-            used += widths[i];
+            rest -= widths[i];
         } else {
-            weightSum += qMax(0, weights[i]);
+            shared << i;
         }
     }
-    const int rest = qMax(0, clientWidth - used);
-    int given = 0, last = -1;
-    for (int i = 0; i < weights.size(); ++i) {
-        if (textFirst.contains(i))
-            continue;
-        widths[i] = weightSum > 0 ? qMax(minimum, int(qint64(rest) * qMax(0, weights[i]) / weightSum)) : minimum;
+    rest = qMax(0, rest);
+    // Share by weight; a column whose share is below its own minimum keeps the minimum and
+    // the others share what is left, until every share holds.
+    bool clamped = true;
+    while (clamped && !shared.isEmpty()) {
+        clamped = false;
+        int weightSum = 0;
+        for (int i : shared)
+            weightSum += qMax(0, weights[i]);
+        for (int k = 0; k < shared.size(); ++k) {
+            const int i = shared[k];
+            const int floor = qMax(minimum, minimums.value(i));
+            const int share = weightSum > 0 ? int(qint64(rest) * qMax(0, weights[i]) / weightSum) : 0;
+            if (share < floor) {
+                widths[i] = floor;
+                rest = qMax(0, rest - floor);
+                shared.removeAt(k);
+                clamped = true;
+                break;
+            }
+        }
+    }
+    int weightSum = 0, given = 0;
+    for (int i : shared)
+        weightSum += qMax(0, weights[i]);
+    for (int i : shared) {
+        widths[i] = weightSum > 0 ? int(qint64(rest) * qMax(0, weights[i]) / weightSum) : 0;
         given += widths[i];
-        last = i;
     }
     // Rounding leftovers go to the last shared column so the grid is filled exactly.
-    if (last >= 0 && given < rest)
-        widths[last] += rest - given;
+    if (!shared.isEmpty() && given < rest)
+        widths[shared.last()] += rest - given;
     return widths;
 }
 
@@ -56,7 +79,7 @@ void TColumnFit::Fit()
     for (int i : m_textFirst)
         if (i < h->count())
             text[i] = qMax(h->sectionSizeHint(i), static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(i)) + 8;
-    const QList<int> widths = Widths(m_view->viewport()->width(), m_weights, m_textFirst, text);
+    const QList<int> widths = Widths(m_view->viewport()->width(), m_weights, m_textFirst, text, 24, m_minimums);
     m_fitting = true;
     for (int i = 0; i < widths.size() && i < h->count(); ++i)
         h->resizeSection(i, widths[i]);

@@ -199,8 +199,11 @@ void TFrmMain::actHelpExecute()
 
 void TFrmMain::RunUpdater(bool silent)
 {
-    if (!IsOnline())
+    if (!IsOnline()) {
+        if (!silent)
+            QMessageBox::information(this, "检查更新", "当前没有网络连接，无法检查更新。");
         return;
+    }
     const QString updater = ResPath + "Update";
     if (!QFile::exists(updater)) {
         if (!silent)

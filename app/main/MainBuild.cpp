@@ -4,6 +4,7 @@
 
 #include "controls/UCaptionDrag.h"
 #include "controls/ULinkLabel.h"
+#include "controls/UToolBarFit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -165,7 +166,9 @@ void TFrmMain::BuildWindow()
     pnlToolBar = new QWidget(frame);
     pnlToolBar->setObjectName("pnlToolBar");
     pnlToolBar->setAttribute(Qt::WA_StyledBackground);
-    pnlToolBar->setFixedHeight(44);
+    // At least the height of text beside the icons; taller when the text goes under them.
+    pnlToolBar->setMinimumHeight(44);
+    pnlToolBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *tbLay = new QHBoxLayout(pnlToolBar);
     tbLay->setContentsMargins(2, 0, 2, 0);
     AdvToolBar1 = new QToolBar(pnlToolBar);
@@ -173,8 +176,8 @@ void TFrmMain::BuildWindow()
     AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     AdvToolBar1->setIconSize({24, 24});
     AdvToolBar1->setMovable(false);
-    tbLay->addWidget(AdvToolBar1);
-    tbLay->addStretch();
+    new TToolBarFit(AdvToolBar1);
+    tbLay->addWidget(AdvToolBar1); // the whole width, so the fit sees what there is
     outer->addWidget(pnlToolBar);
     BuildToolBar();
 

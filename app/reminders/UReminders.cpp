@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSoundEffect>
@@ -203,7 +205,15 @@ void InstallReminders(TFrmMain *main, TTaskMgr *mgr)
         if (g_chime)
             g_chime->ChimeNow(false);
     };
-    hook("actReport", chimeNow);
+    // Asked for by the user: say so when nothing can be heard instead of staying silent.
+    hook("actReport", [main, chimeNow] {
+        if (QMediaDevices::audioOutputs().isEmpty()) {
+            QMessageBox::information(main, QStringLiteral("报时"),
+                                     QStringLiteral("没有可用的声音输出设备，无法报时。"));
+            return;
+        }
+        chimeNow();
+    });
     // The "报时" task action.
     QObject::connect(&ActionHost(), &TTaskActionHost::chimeRequested, main, chimeNow);
     const std::pair<const char *, int> quick[] = {

@@ -41,6 +41,9 @@ constexpr int ViewRole = Qt::UserRole;
 const QList<int> ColumnWeights = {110, 70, 80, 80, 110, 110, 70, 50};
 // 执行方式, 上次运行 and 下次运行 are read whole or not at all.
 const QList<int> TextFirstColumns = {3, 4, 5};
+// The task's name stays readable (four characters after its state mark) before the
+// narrower columns get room.
+const QList<int> ColumnMinimums = {80};
 
 QString Today(int plusDays = 0)
 {
@@ -157,7 +160,7 @@ TfrmTask::TfrmTask(QWidget *parent) : QWidget(parent)
     });
     LvShow->installEventFilter(this);
     LvShow->viewport()->installEventFilter(this);
-    m_columns = new TColumnFit(LvShow, ColumnWeights, TextFirstColumns);
+    m_columns = new TColumnFit(LvShow, ColumnWeights, TextFirstColumns, ColumnMinimums);
     connect(&TaskCats(), &TTaskCatList::changed, this, &TfrmTask::BuildViewTree);
 
     if (TaskMgr) {

@@ -36,6 +36,17 @@ private slots:
         QCOMPARE(TColumnFit::Widths(client, {1, 1, 5, 2}, {2}, {0, 0, 100, 0}), expected);
     }
 
+    // A column held at its own minimum (its heading) leaves the rest to the others.
+    void ownMinimumsTakeTheirRoomFirst()
+    {
+        // Rest 200 by weights 1,1,2 would give column 0 only 50.
+        QCOMPARE(TColumnFit::Widths(300, {1, 1, 5, 2}, {2}, {0, 0, 100, 0}, 24, {80, 0, 0, 0}),
+                 (QList<int>{80, 40, 100, 80}));
+        // Too narrow for all: every minimum holds and the grid scrolls.
+        QCOMPARE(TColumnFit::Widths(150, {1, 1, 5, 2}, {2}, {0, 0, 100, 0}, 24, {80, 30, 0, 0}),
+                 (QList<int>{80, 30, 100, 24}));
+    }
+
     void followsResizeUntilTheUserDrags()
     {
         QTreeWidget list;

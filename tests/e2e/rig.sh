@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test rig: an X display, a session bus and a system bus with a mocked logind.
 # Source it; it exports DISPLAY, DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS and
-# registers a clean-up on exit. Set RIG_DIR to keep its files somewhere known.
+# registers a clean-up on exit. Set RIG_DIR to keep its files somewhere known and
+# RIG_SCREEN (WxHxDEPTH) for another screen size.
 RIG_DIR=${RIG_DIR:-$(mktemp -d /tmp/horalune-rig.XXXXXX)}
 mkdir -p "$RIG_DIR"
 RIG_PIDS=()
@@ -16,7 +17,7 @@ trap rig_stop EXIT
 for n in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { RIG_DISPLAY=":$n"; break; }
 done
-Xvfb "$RIG_DISPLAY" -screen 0 1280x800x24 -nolisten tcp -noreset >"$RIG_DIR/xvfb.log" 2>&1 &
+Xvfb "$RIG_DISPLAY" -screen 0 "${RIG_SCREEN:-1280x800x24}" -nolisten tcp -noreset >"$RIG_DIR/xvfb.log" 2>&1 &
 RIG_PIDS+=($!)
 export DISPLAY="$RIG_DISPLAY"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
@@ -422,6 +423,30 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(frm.size(), QSize(740, 520));
         QVERIFY((frm.geometry().center() - area.center()).manhattanLength() <= 2);
+    }
+
+    // Every tool-bar button stays in view at the default width (text moves under the icons)
+    // and the text comes back beside them when the window is wide.
+    void toolBarKeepsEveryButtonInView()
+    {
+        TFrmMain frm(false);
+        auto *bar = frm.findChild<QToolBar *>("AdvToolBar1");
+        QVERIFY(bar);
+        auto allShown = [&] {
+            for (QAction *a : bar->actions())
+                if (a->isVisible() && !a->isSeparator() && !bar->widgetForAction(a)->isVisible())
+                    return false;
+            return true;
+        };
+        frm.resize(740, 520);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        QTRY_VERIFY(allShown());
+        QVERIFY(bar->widgetForAction(frm.Action("btnHelp"))->isVisible());
+        QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        frm.resize(1250, 600);
+        QTRY_COMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QVERIFY(allShown());
     }
 
     void closeWithMinOnXHidesInsteadOfExiting()

@@ -1,7 +1,10 @@
 // The task page offscreen: views of the tree, recently run, recycle bin with restore and
 // clear, search by name and pinyin, categories, counts, the list control's drawing rules.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +27,9 @@
 #include "app/tasks/edit/UTaskEdit.h"
 #include "app/tasks/UfrmTask.h"
 #include "app/tasks/UTaskWiring.h"
+#include "app/reminders/UReminders.h"
+#include "ui/UTranslations.h"
+#include "tasks/TaskItem.h"
 #include <QSignalSpy>
 #include "controls/myListView.h"
 
@@ -388,9 +394,10 @@ private slots:
             QCOMPARE(TaskMgr->FindTask(page.LvShow->SubItem(i, 10))->Name, page.LvShow->Item(i)->text(0));
     }
 
-    // Pictures of the page inside the main window and of the editor on three action
-    // pages, in two styles, for a person to look at; runs when HORALUNE_SHOTS names a
-    // folder and an X display is there (QT_QPA_PLATFORM=xcb).
+    // Pictures for a person to look at, in three styles: the task page at the default size
+    // and maximised (under a window manager), the editor on its tallest page and on the
+    // power page, a reminder and a message box. Runs when HORALUNE_SHOTS names a folder and
+    // an X display is there (QT_QPA_PLATFORM=xcb); the screen size is the display's.
     void screenshots()
     {
         const QString dir = qEnvironmentVariable("HORALUNE_SHOTS");
@@ -403,45 +410,60 @@ private slots:
         m_rig.AddTask("每周备份 /home/li/Documents 到移动硬盘", "26", "2026-03-14 02:00", "2026-03-07 02:00", "工作");
         m_rig.AddTask("生日", "0", "执行完毕", "2026-03-01 08:00", "娱乐");
         TaskMgr->StopTask(TaskMgr->TaskList.back()->ID);
+        InstallQtTranslations(qApp); // as the program does at start
+        const QSize screen = QGuiApplication::primaryScreen()->size();
         auto shoot = [&](const QString &name) {
-            QTest::qWait(400);
-            QCOMPARE(QProcess::execute("import", {"-window", "root", dir + "/" + name + ".png"}), 0);
+            QTest::qWait(500);
+            const QString file = QString("%1/%2x%3-%4.png").arg(dir).arg(screen.width()).arg(screen.height()).arg(name);
+            QCOMPARE(QProcess::execute("import", {"-window", "root", file}), 0);
         };
-        for (int style : {0, 5}) {
+        for (int style : {0, 4, 5}) {
             TFrmMain frm(false);
             QWidget *sheet = frm.findChild<QWidget *>("tsTask");
             QVERIFY(sheet);
             auto *page = frm.findChild<TfrmTask *>();
             QVERIFY(page);
             frm.ApplyStyle(style);
-            frm.setGeometry(40, 40, 1000, 640);
             frm.show();
             frm.findChild<QTabWidget *>("pgcAll")->setCurrentWidget(sheet);
             page->btnFindClick();
             page->LvShow->Item(1)->setSelected(true);
-            shoot(QString("taskpage-style%1").arg(style));
-            for (const auto &[caption, name] :
-                 {std::pair{"提醒", "reminder"}, {"关机", "shutdown"}, {"发送邮件", "mail"}}) {
+            shoot(QString("style%1-taskpage").arg(style));
+            frm.showMaximized();
+            shoot(QString("style%1-taskpage-maximised").arg(style));
+            frm.showNormal();
+            for (const auto &[caption, name] : {std::pair{"提醒", "editor-reminder"}, {"关机", "editor-shutdown"}}) {
                 TFrmTaskEdit dlg(&frm);
                 dlg.setStyleSheet(frm.styleSheet());
                 dlg.setWindowTitle("添加任务");
                 dlg.SelectAction(0);
                 const auto found = dlg.tvTask->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
                 dlg.tvTask->setCurrentItem(found.last());
-                if (QString(name) == "reminder") {
+                if (QString(name) == "editor-reminder") {
                     dlg.edtTitle->setText("开会提醒");
                     dlg.Memo1->setPlainText("下午两点半 三楼会议室");
                     dlg.rbSch[6]->setChecked(true);
-                } else if (QString(name) == "shutdown") {
-                    dlg.rbSch[2]->setChecked(true);
-                } else {
-                    dlg.rbSch[4]->setChecked(true);
+                    // Snoozing adds its rows: the tallest the editor gets.
+                    dlg.findChild<QCheckBox *>("chkDelayAlert")->setChecked(true);
                 }
-                dlg.move(120, 60);
                 dlg.show();
-                shoot(QString("editor-%1-style%2").arg(name).arg(style));
+                shoot(QString("style%1-%2").arg(style).arg(name));
                 dlg.reject();
             }
+            auto task = std::make_unique<TTaskItem>();
+            task->Name = "开会提醒";
+            task->P(TP::ReminderText) = "下午两点半 三楼会议室";
+            QPointer<QWidget> reminder = ShowReminderWindow(std::move(task), false, "14:30", false);
+            QVERIFY(reminder);
+            reminder->setStyleSheet(frm.styleSheet());
+            shoot(QString("style%1-reminder").arg(style));
+            delete reminder;
+            QMessageBox box(QMessageBox::Question, "确认退出",
+                            "    您确定要退出 Velmora[Horalune]吗？\r\n\r\n      点击确定退出，点击取消返回",
+                            QMessageBox::Ok | QMessageBox::Cancel, &frm);
+            box.setStyleSheet(frm.styleSheet());
+            box.show();
+            shoot(QString("style%1-messagebox").arg(style));
         }
     }
 

@@ -214,6 +214,10 @@ void TMyCalendar::PaintCell(QPainter &p, int column, int row)
     if (selected) {
         if (ShowSelColor) {
             p.fillRect(rect, ThemeColor);
+            // A frame too, so the selection never reads as a memo day of a similar colour.
+            p.setPen(QPen(ThemeColor.darker(160), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect.adjusted(0, 0, -1, -1));
         } else {
             p.fillRect(rect, Color);
             p.setPen(QPen(Qt::red, 1));

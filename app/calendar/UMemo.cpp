@@ -84,7 +84,9 @@ TFrmMemo::TFrmMemo(const QDate &day, QWidget *parent) :
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The day's memos, each on its own lines.
-    Memo1->setPlainText(MemosOfDay(MemoList, day.year(), day.month(), day.day()).join(QLatin1Char('\n')));
+    Memo1->setPlainText(MemosOfDay(MemoList, day.year(), day.month(), day.day())
+                            .join(QLatin1Char('\n'))
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TFrmMemo::Refuse(const QString &text, const QString &caption)

@@ -188,8 +188,10 @@ bool TfrmCal::GoTo(const QDate &date)
 
 void TfrmCal::ShowYearMonth()
 {
-    Cal->SetYear(edtYear->value());
-    Cal->SetMonth(cbMonth->currentIndex() + 1);
+    // Both read first: the grid's change puts its own month back into the boxes.
+    const int year = edtYear->value(), month = cbMonth->currentIndex() + 1;
+    Cal->SetYear(year);
+    Cal->SetMonth(month);
     SyncBoxes();
 }
 

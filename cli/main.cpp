@@ -11,7 +11,9 @@ static int usage()
                            "       horalune-cli lunar FROM [TO]\n"
                            "       horalune-cli day DATE [--data-dir DIR]\n"
                            "       horalune-cli next-run --now \"yyyy-mm-dd hh:nn:ss\" --kind K [...]\n"
-                           "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n";
+                           "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
+                           "       horalune-cli ics [--from YEAR] [--to YEAR] [--festivals] [--terms] [--memos] "
+                           "[--tasks] [--data-dir DIR] [-o FILE]\n";
     return 2;
 }
 
@@ -34,5 +36,7 @@ int main(int argc, char **argv)
         return CmdNextRun(args);
     if (cmd == "tasks")
         return CmdTasks(args);
+    if (cmd == "ics")
+        return CmdIcs(args);
     return usage();
 }

@@ -176,7 +176,7 @@ struct TCfgKey
     K(MoudleDeskWnd,           "Moudle",     "DeskWnd",         Bool,        "-1")                                 \
     K(MoudleNotes,             "Moudle",     "Notes",           Bool,        "-1")                                 \
                                                                                                                    \
-    /* The iCalendar feed kept in the data folder (tasks/UIcsFeed): on or off, the kinds */                       \
+    /* The iCalendar feed kept in the data folder (tasks/UIcsFeed): on or off, the kinds */                        \
     /* it holds (names as horalune-cli ics takes them), its file (relative to the data folder). */                 \
     K(IcsFeed,                 "Ics",        "Feed",            Bool,        "0")                                  \
     K(IcsKinds,                "Ics",        "Kinds",           String,      "festivals,terms,memos,tasks")        \

@@ -10,4 +10,5 @@ int CmdLunar(const QStringList &args);
 int CmdDay(const QStringList &args);
 int CmdNextRun(const QStringList &args);
 int CmdTasks(const QStringList &args);
+int CmdCal(const QStringList &args);
 int CmdIcs(const QStringList &args);

@@ -69,6 +69,10 @@ public:
     void RefreshWeather();
     void ShowWeather();
     void RunUpdater(bool silent);
+    // The memo editor for today, near the work area's centre.
+    void NewEventExecute();
+    // The calendar page, built when first opened.
+    class TfrmCal *CalendarPage();
 
     // Styles and fonts.
     void ApplyStyle(int style);
@@ -115,6 +119,10 @@ signals:
     void recomputeSchedules();
     // The wall clock moved by more than a second against the tick's expectation.
     void clockJumped(qint64 deltaMs);
+    // The style (scheme number) now in force.
+    void styleApplied(int scheme);
+    // The memo store was read again.
+    void memosChanged();
     // A network connection appeared since the last check (updater, weather).
     void connectionRestored();
     // Keep the session from ending while `guard` lives (shutdown reminders on screen).
@@ -238,6 +246,7 @@ private:
     QListWidget *lstInfo = nullptr, *lstTools = nullptr;
     QTabWidget *pgcAll = nullptr;
     QWidget *tsToday = nullptr, *tsTask = nullptr, *tsTodo = nullptr, *tsCal = nullptr, *tsNote = nullptr;
+    class TfrmCal *m_calPage = nullptr;
     QWidget *StatusBar = nullptr;
     QLabel *lblLeft = nullptr, *lblRight = nullptr, *Image3 = nullptr;
 

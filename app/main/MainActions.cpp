@@ -2,6 +2,9 @@
 // the copy menu of the today page and the task-list files.
 #include "app/main/Main.h"
 
+#include "app/calendar/UMemo.h"
+#include "app/calendar/UfrmCal.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -15,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QMessageBox>
+#include <QScreen>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -52,12 +56,28 @@ void TFrmMain::pgcAllChange(int index)
         lstInfo->setCurrentRow(index);
     switch (index) {
     case 3:
+        CalendarPage();
         lblRight->setText("双击日期添加备注，备注窗口可以拉大拉小");
         ShowMainWindow();
         break;
     case 4: ShowMainWindow(); break;
     default: break;
     }
+}
+
+TfrmCal *TFrmMain::CalendarPage()
+{
+    if (!m_calPage)
+        m_calPage = CreateCalendarPage(this, tsCal);
+    return m_calPage;
+}
+
+void TFrmMain::NewEventExecute()
+{
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    // The editor's top-left lands at the centre less 100 in each direction.
+    if (OpenMemoEditor(QDate::currentDate(), area.center(), QSize(100, 100), this))
+        LoadMemos();
 }
 
 void TFrmMain::PauseRepExecute()
@@ -104,6 +124,7 @@ void TFrmMain::ApplyStyle(int style)
         rp.setColor(QPalette::Window, s->colorTo.darker(115));
         rule->setPalette(rp);
     }
+    emit styleApplied(m_scheme);
 }
 
 void TFrmMain::ColorPages(QTabWidget *pages, const QColor &color, const QColor &colorTo)

@@ -238,7 +238,7 @@ void TFrmMain::BuildActions()
     MakeAction("WeaFresh", "刷新天气", [this] { RefreshWeather(); });
     MakeAction("actNewAlert", "新提醒", later);
     MakeAction("actNewTodo", "新待办", later);
-    MakeAction("actNewEvent", "新备忘", later);
+    MakeAction("actNewEvent", "新备忘", [this] { NewEventExecute(); });
     MakeAction("NewNote", "新便签", later);
     MakeAction("actOpt", "选项", later);
     MakeAction("actAppear", "外观设置", later);
@@ -576,7 +576,6 @@ void TFrmMain::BuildTodayPage(QWidget *page)
     memoLink->addWidget(Label2);
     memo->addLayout(memoLink);
     MakeLink(Label2, [this] { Action("actNewEvent")->trigger(); });
-    Label2->setEnabled(false); // the memo editor comes with the calendar page
     right->addWidget(pnlMemo);
 
     pnlFeast = new QWidget(pnlTDRight);

@@ -42,6 +42,9 @@ void TFrmMain::LoadMemos()
         if (DateMgr && DateMgr->OnError)
             DateMgr->OnError(message);
     }
+    if (lblMemo)
+        ShowTodayMemo();
+    emit memosChanged();
 }
 
 void TFrmMain::ShowTodayMemo()

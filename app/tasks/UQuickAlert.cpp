@@ -84,7 +84,7 @@ TFrmQuickAlert::TFrmQuickAlert(TUse use, QWidget *parent) : QDialog(parent), m_u
 }
 
 TTaskItem *MakeQuickReminder(TTaskMgr *mgr, const QString &text, const TScheduleInput &schedule, bool deleteAfterRun,
-                             bool snooze)
+                             bool snooze, const QString &title)
 {
     if (!mgr)
         return nullptr;
@@ -92,7 +92,7 @@ TTaskItem *MakeQuickReminder(TTaskMgr *mgr, const QString &text, const TSchedule
     TTaskItem &r = *record;
     try {
         r.ID = NewGuidString();
-        r.Name = StoredPiece(text);
+        r.Name = StoredPiece(title.isEmpty() ? text : title);
         r.P(TP::IDCopy) = r.ID;
         r.P(TP::ActionGroup) = QStringLiteral("提醒");
         r.P(TP::ActionName) = QStringLiteral("提醒");
@@ -167,6 +167,16 @@ bool QuickAlert(TTaskMgr *mgr, int minutes, QWidget *parent)
         s.C = QString::number(dlg.edtSec->value());
     }
     return MakeQuickReminder(mgr, text, s, dlg.chkAutoDel->isChecked(), dlg.chkStood->isChecked()) != nullptr;
+}
+
+TTaskItem *MakeAtTimeReminder(TTaskMgr *mgr, const QString &title, const QString &text, const QDateTime &when)
+{
+    TScheduleInput s = Window();
+    s.Kind = 6;
+    s.A = when.date().toString(QStringLiteral("yyyy-MM-dd"));
+    s.B = when.time().toString(QStringLiteral("HH:mm"));
+    s.Lunar = false;
+    return MakeQuickReminder(mgr, text, s, false, false, title);
 }
 
 bool QuickAlertAt(TTaskMgr *mgr, const QString &text, const QString &defaultTitle, QWidget *parent)

@@ -41,10 +41,14 @@ private:
 // content `text`, the alarm sound, the given schedule, deleted after its run when asked,
 // snoozing every 15 s when asked. Stored and shown on the task page; none on failure.
 TTaskItem *MakeQuickReminder(TTaskMgr *mgr, const QString &text, const TScheduleInput &schedule, bool deleteAfterRun,
-                             bool snooze);
+                             bool snooze, const QString &title = QString());
 
 // The main window's quick reminders: N minutes from now (N > 0) or, for 0, the dialog's
 // own count-down. True when a task was made.
 bool QuickAlert(TTaskMgr *mgr, int minutes, QWidget *parent = nullptr);
+// A memo's reminder, made without a dialog: titled `title`, the memo as its text, once
+// at `when`. None on failure.
+TTaskItem *MakeAtTimeReminder(TTaskMgr *mgr, const QString &title, const QString &text, const QDateTime &when);
+
 // A note's or memo's reminder at a date and time (`defaultTitle` when the text is empty).
 bool QuickAlertAt(TTaskMgr *mgr, const QString &text, const QString &defaultTitle, QWidget *parent = nullptr);

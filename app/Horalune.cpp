@@ -16,6 +16,7 @@
 #include "ui/UTranslations.h"
 #include "calendar/UDateMgr.h"
 #include "tasks/UTaskMgr.h"
+#include "tasks/UIcsFeed.h"
 #include "app/tasks/UTaskWiring.h"
 #include "app/reminders/UReminders.h"
 #include "platform/ULogind.h"
@@ -119,6 +120,8 @@ int main(int argc, char **argv)
     auto *frmMain = new TFrmMain(bootStart);
     ConnectTaskManager(frmMain, TaskMgr);
     InstallReminders(frmMain, TaskMgr);
+    // The iCalendar feed in the data folder (setting Ics/Feed, off by default).
+    TIcsFeed icsFeed(TaskMgr, DateMgr);
 
     TQuitChannel quitChannel;
     QObject::connect(&quitChannel, &TQuitChannel::messageReceived, frmMain, [](int msg) {

@@ -8,6 +8,7 @@
 #include "core/UCommon.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtEndian>
@@ -366,6 +367,8 @@ bool SaveMemo(const QString &fileName, const QDate &day, const QString &text, QS
         SetError(message, t);
         return false;
     }
+    if (DateMgr && !MemoPath.isEmpty() && QFileInfo(fileName) == QFileInfo(MemoPath))
+        emit DateMgr->memosChanged();
     return true;
 }
 
@@ -401,15 +404,18 @@ bool TDateMgr::LoadFeasts()
         QString error;
         if (!SaveFeastFile(m_feastFile, FeastList, &error))
             WriteLog(QStringLiteral("写入默认节日列表出错! ") + error);
+        emit feastsChanged();
         return true;
     }
     QString error;
     TFeastList list;
     if (LoadFeastFile(m_feastFile, list, &error)) {
         FeastList = list;
+        emit feastsChanged();
         return true;
     }
     FeastList.clear();
+    emit feastsChanged();
     const QString kept = KeepAside(m_feastFile);
     const QString text =
         QStringLiteral("读取节日列表出错! %1，%2")
@@ -430,7 +436,10 @@ bool TDateMgr::SaveFeasts(QString *error)
             return false;
         }
     }
-    return SaveFeastFile(m_feastFile, FeastList, error);
+    if (!SaveFeastFile(m_feastFile, FeastList, error))
+        return false;
+    emit feastsChanged();
+    return true;
 }
 
 void TDateMgr::EnsureLoaded()
@@ -439,29 +448,46 @@ void TDateMgr::EnsureLoaded()
         LoadFeasts();
 }
 
+bool SolarFeastFallsOn(const FeastItem &f, double date)
+{
+    if (!f.enabled || (f.kind != FeastItem::Solar && f.kind != FeastItem::WeekRule))
+        return false;
+    int y, m, d;
+    YMDOfDate(date, y, m, d);
+    if (!StartYearAllows(f.startYear, y))
+        return false;
+    if (f.kind == FeastItem::Solar) {
+        int fm, fd;
+        return ParseMonthDay(f.date, fm, fd, true) && fm == m && fd == d;
+    }
+    if (f.month != m)
+        return false;
+    if (f.weekNumber >= 1 && f.weekNumber <= 4)
+        return (d - 1) / 7 + 1 == f.weekNumber && IsoWeekday(date) == f.weekday;
+    if (f.weekNumber == 5)
+        return std::floor(date) == TDateMgr::LastWeekdayOfMonth(f.weekday, date);
+    return false;
+}
+
+bool LunarFeastFallsOn(const FeastItem &f, const TLunarDate &l)
+{
+    if (f.kind != FeastItem::Lunar || !f.enabled)
+        return false;
+    int fm, fd;
+    if (!ParseMonthDay(f.date, fm, fd, false) || fm != l.lMonth())
+        return false;
+    // a day-30 festival falls on the last day of a 29-day month
+    const bool dayMatches = fd == l.lDay() || (fd == 30 && l.MaxMonthDays() == 29 && l.lDay() == 29);
+    return dayMatches && StartYearAllows(f.startYear, l.lYear());
+}
+
 QString TDateMgr::GetSolarFeasts(double date)
 {
     EnsureLoaded();
-    int y, m, d;
-    YMDOfDate(date, y, m, d);
-    const int weekday = IsoWeekday(date);
     QString result;
-    for (const FeastItem &f : FeastList) {
-        if (!f.enabled || !StartYearAllows(f.startYear, y))
-            continue;
-        bool match = false;
-        if (f.kind == FeastItem::Solar) {
-            int fm, fd;
-            match = ParseMonthDay(f.date, fm, fd, true) && fm == m && fd == d;
-        } else if (f.kind == FeastItem::WeekRule && f.month == m) {
-            if (f.weekNumber >= 1 && f.weekNumber <= 4)
-                match = (d - 1) / 7 + 1 == f.weekNumber && weekday == f.weekday;
-            else if (f.weekNumber == 5)
-                match = std::floor(date) == LastWeekdayOfMonth(f.weekday, date);
-        }
-        if (match)
+    for (const FeastItem &f : FeastList)
+        if (SolarFeastFallsOn(f, date))
             result += f.name + QLatin1Char(' ');
-    }
     return result.trimmed();
 }
 
@@ -471,19 +497,10 @@ QString TDateMgr::GetLunarFeasts(double date)
     // would miss them.
     EnsureLoaded();
     const TTransDate conv(date);
-    const TLunarDate &l = conv.LunarDate();
     QString result;
-    for (const FeastItem &f : FeastList) {
-        if (f.kind != FeastItem::Lunar || !f.enabled)
-            continue;
-        int fm, fd;
-        if (!ParseMonthDay(f.date, fm, fd, false) || fm != l.lMonth())
-            continue;
-        // a day-30 festival falls on the last day of a 29-day month
-        const bool dayMatches = fd == l.lDay() || (fd == 30 && l.MaxMonthDays() == 29 && l.lDay() == 29);
-        if (dayMatches && StartYearAllows(f.startYear, l.lYear()))
+    for (const FeastItem &f : FeastList)
+        if (LunarFeastFallsOn(f, conv.LunarDate()))
             result += f.name + QLatin1Char(' ');
-    }
     return result.trimmed();
 }
 

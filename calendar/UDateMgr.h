@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,16 @@ bool SaveFeastFile(const QString &fileName, const TFeastList &list, QString *err
 // The festival list written when no Data/Feast.dat exists.
 TFeastList DefaultFeastList();
 
+class TLunarDate;
+// The matching rules of the calendar, one festival at a time (GetSolarFeasts and
+// GetLunarFeasts are built on them). Disabled festivals and festivals of another kind
+// never match; the start year counts.
+// A Gregorian-date or weekday-rule festival on the Gregorian day `date`.
+bool SolarFeastFallsOn(const FeastItem &f, double date);
+// A lunar festival on the lunar day `l`: its month's leap repetition matches too, and a
+// day-30 festival falls on the last day of a 29-day month.
+bool LunarFeastFallsOn(const FeastItem &f, const TLunarDate &l);
+
 // ---- memos ----
 
 // The memo store's "Memo" section as "yyyy-mm-dd=HEX" lines, shared by every view.
@@ -80,15 +91,17 @@ extern QStringList MemoList;
 // and reported through `message`; the result is then empty.
 QStringList ReadMemoList(const QString &fileName, QString *message = nullptr);
 // Stores the memo of one day (an empty text removes it); written atomically. An unreadable
-// store is kept aside first.
+// store is kept aside first. When `fileName` is the program's memo store (MemoPath),
+// DateMgr announces it (memosChanged) after a successful save.
 bool SaveMemo(const QString &fileName, const QDate &day, const QString &text, QString *message = nullptr);
 // Decoded texts of every entry of `list` for that day, in list order.
 QStringList MemosOfDay(const QStringList &list, int year, int month, int day);
 
 // ---- the manager ----
 
-class TDateMgr
+class TDateMgr : public QObject
 {
+    Q_OBJECT
 public:
     // Festival store AppPath + "Data/Feast.dat".
     TDateMgr();
@@ -148,6 +161,12 @@ public:
     static double AddHours(int n, double date);
     static double AddMinutes(int n, double date);
     static int DayOfYear(double date);
+
+signals:
+    // The festival list was saved (SaveFeasts) or read again (LoadFeasts).
+    void feastsChanged();
+    // The program's memo store was written (SaveMemo on MemoPath).
+    void memosChanged();
 
 private:
     double Today() const;

@@ -70,7 +70,7 @@ int CmdNextRun(const QStringList &args)
     QHash<QString, QString> o;
     QStringList rest;
     QString error;
-    if (!ParseOptions(args, {QStringLiteral("lunar"), QStringLiteral("no-end")}, o, rest, error))
+    if (!ParseOptions(args, {QStringLiteral("lunar"), QStringLiteral("leap"), QStringLiteral("no-end")}, o, rest, error))
         return Fail(error);
     if (!rest.isEmpty())
         return Fail(QStringLiteral("unexpected argument '%1'").arg(rest.first()));
@@ -116,6 +116,8 @@ int CmdNextRun(const QStringList &args)
     in.B = o.value(QStringLiteral("b"));
     in.C = o.value(QStringLiteral("c"));
     in.Lunar = o.contains(QStringLiteral("lunar"));
+    if (o.contains(QStringLiteral("leap")))
+        in.LunarLeap = true;
     if (kind == 3) {
         // Days as the stored list ("0|1|5") or plainly ("1,5").
         for (const QString &d : in.A.split(QRegularExpression(QStringLiteral("[|,]")), Qt::SkipEmptyParts)) {

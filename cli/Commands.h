@@ -11,3 +11,4 @@ int CmdDay(const QStringList &args);
 int CmdNextRun(const QStringList &args);
 int CmdTasks(const QStringList &args);
 int CmdCal(const QStringList &args);
+int CmdIcs(const QStringList &args);

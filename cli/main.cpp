@@ -12,7 +12,9 @@ static int usage()
                            "       horalune-cli day DATE [--data-dir DIR]\n"
                            "       horalune-cli next-run --now \"yyyy-mm-dd hh:nn:ss\" --kind K [...]\n"
                            "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
-                           "       horalune-cli cal [YYYY-MM] [--week-start mon|sun] [--tsv] [--data-dir DIR]\n";
+                           "       horalune-cli cal [YYYY-MM] [--week-start mon|sun] [--tsv] [--data-dir DIR]\n"
+                           "       horalune-cli ics [--from YEAR] [--to YEAR] [--festivals] [--terms] [--memos] "
+                           "[--tasks] [--data-dir DIR] [-o FILE]\n";
     return 2;
 }
 
@@ -37,5 +39,7 @@ int main(int argc, char **argv)
         return CmdTasks(args);
     if (cmd == "cal")
         return CmdCal(args);
+    if (cmd == "ics")
+        return CmdIcs(args);
     return usage();
 }

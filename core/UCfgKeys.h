@@ -176,6 +176,12 @@ struct TCfgKey
     K(MoudleDeskWnd,           "Moudle",     "DeskWnd",         Bool,        "-1")                                 \
     K(MoudleNotes,             "Moudle",     "Notes",           Bool,        "-1")                                 \
                                                                                                                    \
+    /* The iCalendar feed kept in the data folder (tasks/UIcsFeed): on or off, the kinds */                        \
+    /* it holds (names as horalune-cli ics takes them), its file (relative to the data folder). */                 \
+    K(IcsFeed,                 "Ics",        "Feed",            Bool,        "0")                                  \
+    K(IcsKinds,                "Ics",        "Kinds",           String,      "festivals,terms,memos,tasks")        \
+    K(IcsFile,                 "Ics",        "File",            String,      "Data/Horalune.ics")                  \
+                                                                                                                   \
     K(AboutScrollSpeed,        "About",      "ScrollSpeed",     Integer,     "5")                                  \
     K(AboutStarNums,           "About",      "StarNums",        Integer,     "300")                                \
     K(AboutStarSpeed,          "About",      "StarSpeed",       Integer,     "15")

@@ -157,7 +157,8 @@ QString ScheduleDisplayText(const TTaskItem &item)
             return QStringLiteral("每月 农历") + day + QLatin1Char(' ') + time;
         break;
     case 5: {
-        const QString month = LunarMonthText(TaskInt(item.P(TP::SchedC), 0));
+        const int m = TaskInt(item.P(TP::SchedC), 0);
+        const QString month = LunarMonthText(m >= 1 && TaskFlag(item.P(TP::LunarLeap)) ? -m : m);
         if (!day.isEmpty() && !month.isEmpty())
             return QStringLiteral("每年 农历") + month + day + QLatin1Char(' ') + time;
         break;

@@ -100,6 +100,11 @@ enum : int {
     RestSkipIfRunning = 91,
     ConfirmFirst = 92,
     EndByPID = 93,
+    // Lunar yearly schedules (kind 5): "-1" when SchedC names the leap repetition of its
+    // month, which is taken in the lunar years that have it and the ordinary month in the
+    // others (闰四月初八 falls on 四月初八 in a year without 闰四月). Empty or "0": the
+    // ordinary month every year, as before this field existed.
+    LunarLeap = 94,
 };
 inline constexpr int Count = 101;
 } // namespace TP

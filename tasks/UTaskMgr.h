@@ -14,7 +14,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+// The Gregorian date of lunar day `day` of month `month` (1..12) in lunar year `year`, as
+// the lunar schedules count it: a day the month lacks gives the month's last day; with
+// `leap`, the leap repetition of the month in a year that has one (else the ordinary
+// month). Throws std::invalid_argument outside MinYear..MaxYear or for a bad month or day.
+QDate LunarScheduleDate(int year, int month, int day, bool leap = false);
 
 // Schedule values of the task editor, passed as data.
 struct TScheduleInput
@@ -23,6 +30,8 @@ struct TScheduleInput
     QString A, B, C;     // the page's values as typed (kind 8: flags as "-1"/"0")
     QList<int> WeekDays; // kind 3: ticked days, 1 = Monday .. 7 = Sunday, box order
     bool Lunar = false;  // kinds 4, 5, 6
+    // Kind 5: the leap-month choice (TP::LunarLeap); unset leaves the stored choice alone.
+    std::optional<bool> LunarLeap;
     QString WindowStart; // "yyyy-mm-dd hh:nn"
     QString WindowEnd;   // "yyyy-mm-dd hh:nn"
     bool NoEnd = true;

@@ -23,18 +23,7 @@ LunarYMD LunarOf(const QDate &date)
     return {l.lYear(), l.lMonth(), l.lDay()};
 }
 
-// Gregorian date of a lunar day; a day the month lacks gives the month's last day.
-QDate LunarToGregorian(int year, int month, int day)
-{
-    if (year < MinYear || year > MaxYear || month < 1 || month > 12 || day < 1)
-        throw std::invalid_argument(
-            QStringLiteral("农历 %1年%2月%3日 不是有效的日期").arg(year).arg(month).arg(day).toStdString());
-    const int length = int(LunarMonthDays(year, month) & 0xFFFF);
-    const TLunarDate l(year, month, std::min(day, length));
-    int y, m, d;
-    YMDOfDate(TTransDate::LunarToSolar(l), y, m, d);
-    return QDate(y, m, d);
-}
+QDate LunarToGregorian(int year, int month, int day) { return LunarScheduleDate(year, month, day); }
 
 // Day `day` of a Gregorian month, the month's last day when it is shorter.
 QDate MonthDay(int year, int month, int day)
@@ -126,6 +115,21 @@ QString SpinText(const QString &h, const QString &m, const QString &s)
 
 } // namespace
 
+QDate LunarScheduleDate(int year, int month, int day, bool leap)
+{
+    if (year < MinYear || year > MaxYear || month < 1 || month > 12 || day < 1)
+        throw std::invalid_argument(
+            QStringLiteral("农历 %1年%2月%3日 不是有效的日期").arg(year).arg(month).arg(day).toStdString());
+    const std::uint32_t lengths = LunarMonthDays(year, month);
+    const bool inLeap = leap && LeapMonthOf(year) == month && (lengths >> 16) != 0;
+    const int length = int(inLeap ? lengths >> 16 : lengths & 0xFFFF);
+    TLunarDate l(year, month, std::min(day, length));
+    l.SetFlagLeapMonth(inLeap);
+    int y, m, d;
+    YMDOfDate(TTransDate::LunarToSolar(l), y, m, d);
+    return QDate(y, m, d);
+}
+
 void TTaskMgr::ApplySchedule(const TScheduleInput &in, TTaskItem &record)
 {
     try {
@@ -168,6 +172,8 @@ void TTaskMgr::ApplySchedule(const TScheduleInput &in, TTaskItem &record)
             set(TP::SchedB, in.B);
             set(TP::SchedC, in.C);
             record.P(TP::Lunar) = FlagText(in.Lunar);
+            if (in.LunarLeap)
+                record.P(TP::LunarLeap) = FlagText(*in.LunarLeap);
             text = QStringLiteral("每年 ") + in.C + QStringLiteral("月") + in.A + QStringLiteral("日 ") + in.B;
             break;
         case 6:
@@ -272,7 +278,8 @@ void TTaskMgr::ComputeNextRunCore(TTaskItem &r)
             const int m = MonthNumber(r.P(TP::SchedC));
             const QTime time = TimeOf(r.P(TP::SchedB));
             const int year = lunar ? LunarOf(now.date()).year : now.date().year();
-            auto dateIn = [&](int y) { return lunar ? LunarToGregorian(y, m, d) : MonthDay(y, m, d); };
+            const bool leap = TaskFlag(r.P(TP::LunarLeap));
+            auto dateIn = [&](int y) { return lunar ? LunarScheduleDate(y, m, d, leap) : MonthDay(y, m, d); };
             QDateTime at = WallTime(dateIn(year), time);
             if (nowM > at)
                 at = WallTime(dateIn(year + 1), time);
@@ -378,7 +385,8 @@ void TTaskMgr::AdvanceCore(TTaskItem &r)
         const int m = MonthNumber(r.P(TP::SchedC));
         const QTime time = TimeOf(r.P(TP::SchedB));
         if (lunar) {
-            r.P(TP::NextRun) = MinuteText(WallTime(LunarToGregorian(LunarOf(now.date()).year + 1, m, d), time));
+            r.P(TP::NextRun) = MinuteText(
+                WallTime(LunarScheduleDate(LunarOf(now.date()).year + 1, m, d, TaskFlag(r.P(TP::LunarLeap))), time));
         } else {
             const int y = ParseWallTime(r.P(TP::NextRun)).date().year() + 1;
             r.P(TP::NextRun) = MinuteText(WallTime(MonthDay(y, m, d), time));

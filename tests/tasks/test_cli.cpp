@@ -47,6 +47,10 @@ TEST(CliNextRun, LinesAndAdvance)
          "执行完毕\t0\t停止\t每 1 天 08:00\n"},
         {{"--now", "2024-02-15 10:00:00", "--kind", "4", "--a", "30", "--b", "09:00", "--lunar"},
          "2024-03-09 09:00\t0\t开始\t每月 30 日 09:00\n"},
+        // a leap-month birthday: 闰四月初八 in 2020, 四月初八 in 2021
+        {{"--now", "2020-05-01 10:00:00", "--kind", "5", "--a", "8", "--b", "08:00", "--c", "4", "--lunar", "--leap",
+          "--advance", "1"},
+         "2020-05-30 08:00\t0\t开始\t每年 4月8日 08:00\n2021-05-19 08:00\t0\t开始\t每年 4月8日 08:00\n"},
     };
     for (const Case &c : cases) {
         const CliResult r = RunCli(QStringList{QStringLiteral("next-run")} + c.args);

@@ -266,3 +266,50 @@ TEST_F(TaskFixture, ApplyScheduleWritesFieldsAndTexts)
         EXPECT_EQ(t.P(TP::NoEnd), QStringLiteral("0"));
     }
 }
+
+// A lunar yearly task on the leap fourth month: 闰四月初八 where the year has one, else
+// 四月初八. Without the choice (older tasks) the ordinary month every year.
+TEST_F(TaskFixture, LunarYearlyLeapMonthChoice)
+{
+    clock.Set("2020-05-01 10:00:00");
+    TTaskItem *t = AddTask(QStringLiteral("生日"), 5, QStringLiteral("8"), QStringLiteral("08:00"), QStringLiteral("4"),
+                           QStringLiteral("2020-05-01 10:00"));
+    t->P(TP::Lunar) = FlagText(true);
+    rx.errors.clear();
+    mgr->ComputeNextRun(*t);
+    EXPECT_EQ(t->P(TP::NextRun), QStringLiteral("2021-05-19 08:00")); // 四月初八 2020 (04-30) has passed
+
+    TScheduleInput in;
+    in.Kind = 5;
+    in.A = QStringLiteral("8");
+    in.B = QStringLiteral("08:00");
+    in.C = QStringLiteral("4");
+    in.Lunar = true;
+    in.LunarLeap = true;
+    in.WindowStart = QStringLiteral("2020-05-01 10:00");
+    in.NoEnd = true;
+    mgr->ApplySchedule(in, *t);
+    EXPECT_EQ(t->P(TP::LunarLeap), QStringLiteral("-1"));
+    EXPECT_EQ(t->ScheduleDisplay, U("每年 农历闰四月初八 08:00"));
+    mgr->ComputeNextRun(*t);
+    EXPECT_EQ(t->P(TP::NextRun), QStringLiteral("2020-05-30 08:00"));
+    // 2021 has no leap month four: the ordinary one.
+    clock.Set("2020-05-30 08:00:00");
+    EXPECT_TRUE(mgr->AdvanceNextRun(*t));
+    EXPECT_EQ(t->P(TP::NextRun), QStringLiteral("2021-05-19 08:00"));
+
+    // An editor without the choice leaves it as stored.
+    in.LunarLeap.reset();
+    mgr->ApplySchedule(in, *t);
+    EXPECT_EQ(t->P(TP::LunarLeap), QStringLiteral("-1"));
+    in.LunarLeap = false;
+    mgr->ApplySchedule(in, *t);
+    EXPECT_EQ(t->P(TP::LunarLeap), QStringLiteral("0"));
+    EXPECT_TRUE(rx.errors.isEmpty()) << rx.errors.join(QLatin1Char('|')).toStdString();
+
+    // Stored and read back with the task.
+    t->P(TP::LunarLeap) = FlagText(true);
+    const TTaskItem back = TaskFromText(t->ID, BuildTaskText(*t));
+    EXPECT_EQ(back.P(TP::LunarLeap), QStringLiteral("-1"));
+    EXPECT_EQ(back.ScheduleDisplay, U("每年 农历闰四月初八 08:00"));
+}

@@ -1,0 +1,93 @@
+// ics: the lunar calendar export of the data folder, the terminal twin of the calendar
+// page's "导出到日历文件…" (both go through ExportIcsFile / ExportIcsText).
+#include "cli/Commands.h"
+
+#include "core/Globals.h"
+#include "tasks/UIcsExport.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int Fail(const QString &message)
+{
+    QTextStream(stderr) << "horalune-cli: " << message << "\n";
+    return 2;
+}
+
+const char *const Usage = "usage: horalune-cli ics [--from YEAR] [--to YEAR] [--festivals] [--terms] [--memos] "
+                          "[--tasks] [--data-dir DIR] [-o FILE]";
+
+bool YearArg(const QString &text, int &year)
+{
+    bool ok = false;
+    year = text.toInt(&ok);
+    return ok && text.size() == 4;
+}
+
+} // namespace
+
+int CmdIcs(const QStringList &args)
+{
+    TIcsOptions options;
+    QStringList kinds;
+    QString dataDir, outFile;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        auto value = [&](QString &out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args.at(++i);
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
+            int year = 0;
+            if (!value(v) || !YearArg(v, year))
+                return Fail(QStringLiteral("%1 needs a four-digit year").arg(a));
+            (a == QLatin1String("--from") ? options.FromYear : options.ToYear) = year;
+        } else if (a.startsWith(QLatin1String("--")) && TIcsOptions::KindNames().contains(a.mid(2))) {
+            kinds.append(a.mid(2));
+        } else if (a == QLatin1String("--data-dir")) {
+            if (!value(dataDir))
+                return Fail(QStringLiteral("--data-dir needs a folder"));
+        } else if (a.startsWith(QLatin1String("--data-dir="))) {
+            dataDir = a.mid(11);
+        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+            if (!value(outFile) || outFile.isEmpty())
+                return Fail(QStringLiteral("-o needs a file"));
+        } else {
+            return Fail(QString::fromLatin1(Usage));
+        }
+    }
+    // Only --to: from this year, unless that lies after it.
+    if (options.ToYear && !options.FromYear) {
+        TIcsOptions probe;
+        int from = 0, to = 0;
+        IcsYearRange(probe, from, to);
+        options.FromYear = qMin(from, options.ToYear);
+    }
+    options.SetKinds(kinds.join(QLatin1Char(',')));
+
+    InitPaths(dataDir);
+    QString error;
+    QStringList warnings;
+    bool ok;
+    if (outFile.isEmpty()) {
+        const QByteArray text = ExportIcsText(options, &error, &warnings);
+        ok = !text.isEmpty();
+        if (ok) {
+            std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+            ok = std::fflush(stdout) == 0;
+            if (!ok)
+                error = QStringLiteral("cannot write to standard output");
+        }
+    } else {
+        ok = ExportIcsFile(outFile, options, &error, &warnings);
+    }
+    for (const QString &w : std::as_const(warnings))
+        QTextStream(stderr) << "horalune-cli: " << w << "\n";
+    return ok ? 0 : Fail(error);
+}

@@ -6,6 +6,7 @@
 #include "calendar/UDateMgr.h"
 #include "calendar/UMonthModel.h"
 #include "controls/UMyCalendar.h"
+#include "tasks/UIcsExport.h"
 #include "core/UCfgMgr.h"
 #include "core/Globals.h"
 #include "ui/UFonts.h"
@@ -13,9 +14,12 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QInputDialog>
@@ -86,6 +90,7 @@ TfrmCal::TfrmCal(QWidget *parent) : QWidget(parent)
     button("btnLunarJump", QStringLiteral("农历"), QStringLiteral("转到农历日期"), &TfrmCal::btnLunarJumpClick);
     button("btnNow", QStringLiteral("今天"), QStringLiteral("转到今天"), &TfrmCal::btnNowClick);
     AdvToolBar1->addSeparator();
+    button("btnExportIcs", QStringLiteral("导出"), QStringLiteral("导出到日历文件…"), &TfrmCal::ExportIcsClick);
     QAction *feasts = AdvToolBar1->addAction(QStringLiteral("节日"));
     feasts->setObjectName(QStringLiteral("AdvToolBarButton1"));
     connect(feasts, &QAction::triggered, this, &TfrmCal::festivalsRequested);
@@ -327,6 +332,63 @@ void TfrmCal::btnLunarJumpClick()
     if (!target.isValid())
         return OutOfRange();
     GoTo(target);
+}
+
+void TfrmCal::ExportIcsClick()
+{
+    const QString caption = QStringLiteral("导出到日历文件");
+    QDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("dlgExportIcs"));
+    dlg.setWindowTitle(caption);
+    dlg.setFont(UIFont);
+    auto *form = new QFormLayout(&dlg);
+    const int thisYear = QDate::currentDate().year();
+    auto year = [&](const char *name, int value) {
+        auto *box = new QSpinBox(&dlg);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(CalendarFirstYear, CalendarLastYear);
+        box->setValue(qBound(CalendarFirstYear, value, CalendarLastYear));
+        return box;
+    };
+    QSpinBox *from = year("icsFrom", thisYear), *to = year("icsTo", thisYear + 2);
+    form->addRow(QStringLiteral("起始年份："), from);
+    form->addRow(QStringLiteral("结束年份："), to);
+    auto check = [&](const char *name, const QString &text) {
+        auto *box = new QCheckBox(text, &dlg);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setChecked(true);
+        form->addRow(box);
+        return box;
+    };
+    QCheckBox *feasts = check("icsFestivals", QStringLiteral("节日")),
+              *terms = check("icsTerms", QStringLiteral("节气"));
+    QCheckBox *memos = check("icsMemos", QStringLiteral("备忘")),
+              *tasks = check("icsTasks", QStringLiteral("农历任务"));
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    form->addRow(box);
+    connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    TIcsOptions options;
+    options.FromYear = qMin(from->value(), to->value());
+    options.ToYear = qMax(from->value(), to->value());
+    options.Festivals = feasts->isChecked();
+    options.SolarTerms = terms->isChecked();
+    options.Memos = memos->isChecked();
+    options.Tasks = tasks->isChecked();
+    const QString file = QFileDialog::getSaveFileName(this, caption, QDir::homePath() + QStringLiteral("/Horalune.ics"),
+                                                      QStringLiteral("日历文件 (*.ics)"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    QStringList warnings;
+    if (!ExportIcsFile(file, options, &error, &warnings))
+        QMessageBox::critical(this, caption, error);
+    else if (!warnings.isEmpty())
+        QMessageBox::warning(this, caption, warnings.join(QLatin1Char('\n')));
 }
 
 void TfrmCal::CalDblClick(const QPoint &globalPos)

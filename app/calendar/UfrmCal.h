@@ -32,6 +32,8 @@ public:
     void btnNowClick();
     void btnCalJumpClick();
     void btnLunarJumpClick();
+    // "导出到日历文件…": festivals, solar terms, memos and lunar tasks as an iCalendar file.
+    void ExportIcsClick();
     // The memo editor for the selected day, placed near `globalPos`.
     void CalDblClick(const QPoint &globalPos);
 

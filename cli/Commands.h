@@ -10,3 +10,4 @@ int CmdLunar(const QStringList &args);
 int CmdDay(const QStringList &args);
 int CmdNextRun(const QStringList &args);
 int CmdTasks(const QStringList &args);
+int CmdFeasts(const QStringList &args);

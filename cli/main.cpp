@@ -11,7 +11,8 @@ static int usage()
                            "       horalune-cli lunar FROM [TO]\n"
                            "       horalune-cli day DATE [--data-dir DIR]\n"
                            "       horalune-cli next-run --now \"yyyy-mm-dd hh:nn:ss\" --kind K [...]\n"
-                           "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n";
+                           "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
+                           "       horalune-cli festivals list|export FILE|import FILE [--data-dir DIR]\n";
     return 2;
 }
 
@@ -34,5 +35,7 @@ int main(int argc, char **argv)
         return CmdNextRun(args);
     if (cmd == "tasks")
         return CmdTasks(args);
+    if (cmd == "festivals")
+        return CmdFeasts(args);
     return usage();
 }

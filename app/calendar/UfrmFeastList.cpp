@@ -88,7 +88,9 @@ void TfrmFeastList::FormCreate()
     for (auto [column, width] : {std::pair{ColEnabled, 40}, {ColName, 150}, {ColDate, 160}, {ColStartYear, 70}})
         lvFeast->setColumnWidth(column, width);
     lvFeast->header()->setStretchLastSection(true);
-    // The first column holds only the check box and does not sort.
+    // The first column holds only the check box and does not sort. The tree view makes
+    // its header unclickable when it takes it over.
+    lvFeast->header()->setSectionsClickable(true);
     disconnect(lvFeast->Header(), &QHeaderView::sectionClicked, lvFeast, &TmyListView::SortByHeader);
     connect(lvFeast->Header(), &QHeaderView::sectionClicked, this, &TfrmFeastList::lvFeastColumnClick);
     connect(lvFeast, &QTreeWidget::itemChanged, this, &TfrmFeastList::lvFeastCheckStateChange);
@@ -142,7 +144,7 @@ bool TfrmFeastList::SaveFeastFile(const QString &fileName, QString *error) const
     return ::SaveFeastFile(fileName, m_back, error);
 }
 
-TfrmFeastEdit *TfrmFeastList::Editor() const { return m_editor; }
+TfrmFeastEdit *TfrmFeastList::Editor() const { return m_editor && m_editor->isVisible() ? m_editor.data() : nullptr; }
 
 int TfrmFeastList::BackIndex(const QTreeWidgetItem *row) const
 {
@@ -189,7 +191,8 @@ QTreeWidgetItem *TfrmFeastList::SelectedRow() const
 
 TfrmFeastEdit *TfrmFeastList::OpenEditor(const QString &caption)
 {
-    if (m_editor) {
+    // A closed editor lingers until its deferred deletion.
+    if (m_editor && m_editor->isVisible()) {
         m_editor->raise();
         m_editor->activateWindow();
         return nullptr;
@@ -211,7 +214,7 @@ void TfrmFeastList::btnTaskAddClick()
     for (const FeastItem &f : std::as_const(m_back))
         names << f.name;
     dlg->SetTakenNames(names);
-    connect(dlg, &QDialog::accepted, this, [this] { EditorAccepted(-1); });
+    connect(dlg, &QDialog::accepted, this, [this, dlg] { EditorAccepted(dlg, -1); });
     dlg->open();
 }
 
@@ -229,15 +232,13 @@ void TfrmFeastList::btnTaskEditClick()
             others << m_back[i].name;
     dlg->SetTakenNames(others, m_back[index].name);
     dlg->Load(m_back[index]);
-    connect(dlg, &QDialog::accepted, this, [this, index] { EditorAccepted(index); });
+    connect(dlg, &QDialog::accepted, this, [this, dlg, index] { EditorAccepted(dlg, index); });
     dlg->open();
 }
 
-void TfrmFeastList::EditorAccepted(int backIndex)
+void TfrmFeastList::EditorAccepted(const TfrmFeastEdit *dlg, int backIndex)
 {
-    if (!m_editor)
-        return;
-    FeastItem item = m_editor->Item();
+    FeastItem item = dlg->Item();
     m_changed = true;
     if (backIndex < 0) {
         m_back.append(item);

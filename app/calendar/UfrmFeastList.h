@@ -60,7 +60,7 @@ private:
     QTreeWidgetItem *AddRow(int backIndex);
     QTreeWidgetItem *SelectedRow() const;
     TfrmFeastEdit *OpenEditor(const QString &caption);
-    void EditorAccepted(int backIndex);
+    void EditorAccepted(const TfrmFeastEdit *dlg, int backIndex);
     void lvFeastCheckStateChange(QTreeWidgetItem *row, int column);
     void lvFeastColumnClick(int column);
     // Writes the store; false when the user should be asked before the edits are dropped.

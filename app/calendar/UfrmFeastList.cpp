@@ -11,6 +11,7 @@
 
 #include "app/calendar/UfrmFeastEdit.h"
 #include "calendar/UFeastText.h"
+#include "controls/UColumnFit.h"
 #include "controls/myListView.h"
 #include "core/Globals.h"
 #include "ui/UCommonUI.h"
@@ -85,9 +86,8 @@ void TfrmFeastList::FormCreate()
                               QStringLiteral("开始年份"), QStringLiteral("是否农历")});
     lvFeast->SetHeaderPicture(LoadSkin(QStringLiteral("LVHeader.bmp"), {4, 22}));
     lvFeast->SetRowHeight(20);
-    for (auto [column, width] : {std::pair{ColEnabled, 40}, {ColName, 150}, {ColDate, 160}, {ColStartYear, 70}})
-        lvFeast->setColumnWidth(column, width);
-    lvFeast->header()->setStretchLastSection(true);
+    // Rule texts are read whole; the check box keeps room for itself.
+    m_columns = new TColumnFit(lvFeast, {40, 130, 150, 70, 60}, {ColDate}, {40, 80});
     // The first column holds only the check box and does not sort. The tree view makes
     // its header unclickable when it takes it over.
     lvFeast->header()->setSectionsClickable(true);
@@ -158,6 +158,7 @@ void TfrmFeastList::Fill()
     for (int i = 0; i < m_back.size(); ++i)
         AddRow(i);
     m_filling = false;
+    m_columns->Fit();
 }
 
 QTreeWidgetItem *TfrmFeastList::AddRow(int backIndex)
@@ -244,6 +245,7 @@ void TfrmFeastList::EditorAccepted(const TfrmFeastEdit *dlg, int backIndex)
         m_back.append(item);
         QTreeWidgetItem *row = AddRow(int(m_back.size()) - 1);
         lvFeast->setCurrentItem(row);
+        m_columns->Fit();
         return;
     }
     if (backIndex >= m_back.size())
@@ -253,6 +255,7 @@ void TfrmFeastList::EditorAccepted(const TfrmFeastEdit *dlg, int backIndex)
     for (int i = 0; i < lvFeast->topLevelItemCount(); ++i)
         if (BackIndex(lvFeast->topLevelItem(i)) == backIndex)
             ShowRow(lvFeast->topLevelItem(i), item);
+    m_columns->Fit();
 }
 
 void TfrmFeastList::btnTaskDelClick()

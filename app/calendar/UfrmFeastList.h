@@ -10,6 +10,7 @@
 
 class QPushButton;
 class QTreeWidgetItem;
+class TColumnFit;
 class TmyListView;
 class TfrmFeastEdit;
 
@@ -74,4 +75,5 @@ private:
     bool m_storeUnreadable = false;
     bool m_finished = false;
     QPointer<TfrmFeastEdit> m_editor;
+    TColumnFit *m_columns = nullptr;
 };

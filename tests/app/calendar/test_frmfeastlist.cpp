@@ -23,6 +23,7 @@
 #include "core/Globals.h"
 #include "core/UCfgMgr.h"
 #include "tests/support/BoxAnswer.h"
+#include "tests/support/RigMain.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ private slots:
         frm.Editor()->btnOK->click();
         frm.btnTaskAdd->click();
         Fill(frm.Editor(), "感恩节", false, 11, 1, 5, 4);
+        ShotForReview(QStringLiteral("feast-add-week"));
         frm.Editor()->btnOK->click();
         QCOMPARE(Rows(frm).mid(2), QStringList({"√|中秋节|八月十五||农历", "√|感恩节|11月最后一个星期四||"}));
 
@@ -337,6 +339,7 @@ private slots:
         click(2);
         QCOMPARE(clicked.size(), 1);
         const QStringList first = names();
+        ShotForReview(QStringLiteral("feast-list"));
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
         QVERIFY2(first == ascending || first == descending, qPrintable(first.join(' ')));
@@ -385,5 +388,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmFeastList)
+HORALUNE_RIG_TEST_MAIN(TestFrmFeastList)
 #include "test_frmfeastlist.moc"

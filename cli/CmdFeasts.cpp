@@ -45,6 +45,9 @@ int CmdFeasts(const QStringList &args)
         QString error;
         if (!LoadFeastFile(rest[1], list, &error))
             return Fail(QStringLiteral("导入节日列表出错! %1；节日文件未改动").arg(error));
+        for (const FeastItem &f : std::as_const(list))
+            if (!IsValidFeastName(f.name))
+                return Fail(QStringLiteral("导入节日列表出错! 节日名称“%1”无效；节日文件未改动").arg(f.name));
         TFeastList current;
         if (QFile::exists(mgr.FeastFile()) && !LoadFeastFile(mgr.FeastFile(), current)) {
             const QString kept = KeepAside(mgr.FeastFile());

@@ -61,14 +61,13 @@ TfrmFeastList::TfrmFeastList(QWidget *parent, const QString &storeFile) :
 
 TfrmFeastList::~TfrmFeastList()
 {
-    // Closed with its owner (program end) rather than by the user: write all the same.
+    // Gone with its owner at the program's end rather than closed by the user: the store
+    // is written all the same; nobody is left to reload it.
     if (m_finished)
         return;
     QString error;
     if (!WriteStore(&error))
         WriteLog(QStringLiteral("保存节日列表出错! ") + error);
-    else if (m_changed && DateMgr && DateMgr->FeastFile() == m_store)
-        DateMgr->LoadFeasts();
 }
 
 void TfrmFeastList::FormCreate()

@@ -235,8 +235,17 @@ private slots:
     void importedDuplicateNamesSurviveSaveAndReload()
     {
         useStore({Day("春节", 0, "1.1")});
+        // made by hand: group names in any case, a name twice
         const QString file = m_dir.filePath("Data/dup.hfl");
-        QVERIFY(SaveFeastFile(file, {Day("春节", 0, "1.1"), Day("春节", 0, "1.1", "2000"), Day("劳动节", 1, "5.1")}));
+        QVERIFY(EncryptToFile(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Root>
+  <china>
+    <春节 Date="1.1" StartYear="" Enabled="-1"/>
+    <春节 Date="1.1" StartYear="2000" Enabled="-1"/>
+  </china>
+  <WEST><劳动节 Date="5.1" StartYear="" Enabled="-1"/></WEST>
+</Root>)",
+                              file, FeastKeyText()));
         TfrmFeastList frm(nullptr, m_store);
         QVERIFY(frm.ImportFrom(file));
         QVERIFY(frm.Changed());

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/calendar/UfrmFeastEdit.h"
@@ -358,6 +359,21 @@ bool TfrmFeastList::WriteStore(QString *error)
         }
     }
     return SaveFeastFile(m_store, error);
+}
+
+void TfrmFeastList::showEvent(QShowEvent *event)
+{
+    // First shown over the middle of the main window, or of the screen when that is hidden.
+    if (!m_placed) {
+        m_placed = true;
+        const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
+                           : screen()                  ? screen()->availableGeometry()
+                                                       : QRect();
+        if (area.isValid())
+            move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QWidget::showEvent(event);
 }
 
 void TfrmFeastList::closeEvent(QCloseEvent *event)

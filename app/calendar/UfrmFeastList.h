@@ -53,6 +53,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();
@@ -74,6 +75,7 @@ private:
     // The store could not be read when the window opened: it is never written over.
     bool m_storeUnreadable = false;
     bool m_finished = false;
+    bool m_placed = false;
     QPointer<TfrmFeastEdit> m_editor;
     TColumnFit *m_columns = nullptr;
 };

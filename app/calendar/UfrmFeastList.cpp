@@ -122,7 +122,8 @@ void TfrmFeastList::FormCreate()
     QString error;
     if (!LoadFeastFile(m_store, &error)) {
         m_storeUnreadable = true;
-        const QString text = QStringLiteral("读取节日列表出错! %1\n节日文件保持原样，不会被覆盖。").arg(error);
+        const QString text =
+            QStringLiteral("读取节日列表出错! %1\n原文件不会被覆盖：关闭时若有修改，原文件先另存一份。").arg(error);
         WriteLog(text);
         ShowBoxLater(QMessageBox::Warning, QStringLiteral("节日管理"), text, this);
     }

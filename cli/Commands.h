@@ -12,3 +12,4 @@ int CmdNextRun(const QStringList &args);
 int CmdTasks(const QStringList &args);
 int CmdCal(const QStringList &args);
 int CmdIcs(const QStringList &args);
+int CmdFeasts(const QStringList &args);

@@ -14,7 +14,8 @@ static int usage()
                            "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
                            "       horalune-cli cal [YYYY-MM] [--week-start mon|sun] [--tsv] [--data-dir DIR]\n"
                            "       horalune-cli ics [--from YEAR] [--to YEAR] [--festivals] [--terms] [--memos] "
-                           "[--tasks] [--data-dir DIR] [-o FILE]\n";
+                           "[--tasks] [--data-dir DIR] [-o FILE]\n"
+                           "       horalune-cli festivals list|export FILE|import FILE [--data-dir DIR]\n";
     return 2;
 }
 
@@ -41,5 +42,7 @@ int main(int argc, char **argv)
         return CmdCal(args);
     if (cmd == "ics")
         return CmdIcs(args);
+    if (cmd == "festivals")
+        return CmdFeasts(args);
     return usage();
 }

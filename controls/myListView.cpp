@@ -125,6 +125,8 @@ TmyListView::TmyListView(QWidget *parent) : QTreeWidget(parent), m_header(new Tm
     setItemDelegate(new TmyListDelegate(this));
     setAllColumnsShowFocus(true);
     m_header->setStretchLastSection(false);
+    // The tree view turns clicks off when it takes a header over; sorting needs them.
+    m_header->setSectionsClickable(true);
     connect(m_header, &QHeaderView::sectionClicked, this, &TmyListView::SortByHeader);
 }
 

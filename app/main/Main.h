@@ -28,6 +28,7 @@ class QToolBox;
 class QToolButton;
 class TLogindWatch;
 class TFrmTrayClock;
+class TfrmFeastList;
 class TCaptionDrag;
 struct TStyleScheme;
 
@@ -129,6 +130,8 @@ signals:
     void holdShutdown(QObject *guard);
     // The shutdown tasks are done and the program leaves.
     void leavingForShutdown();
+    // The festival store was rewritten and the date manager reloaded it.
+    void feastsChanged();
 
 public slots:
     void OnShutdownRequested();
@@ -196,6 +199,7 @@ private:
     void nCopyWeaClick();
     void nCopyAllWeaClick();
     void actHelpExecute();
+    void actFeastExecute();
     void OpenWeatherSite();
     void RunDesktopTool(const QStringList &candidates, const QString &what);
     void CenterTodayLabels();
@@ -274,6 +278,7 @@ private:
     QString m_trayText;
     QPixmap m_trayPicture;
     TFrmTrayClock *m_trayClock = nullptr;
+    QPointer<TfrmFeastList> m_frmFeastList;
     int m_flashSteps = 0;
 };
 

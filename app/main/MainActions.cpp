@@ -26,11 +26,30 @@
 #include <QToolBox>
 #include <QUrl>
 
+#include "app/calendar/UfrmFeastList.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/UCfgMgr.h"
+#include "ui/UCommonUI.h"
 #include "ui/UStyles.h"
 #include "platform/USystem.h"
+
+void TFrmMain::actFeastExecute()
+{
+    if (m_frmFeastList) {
+        ForceForeground(m_frmFeastList);
+        return;
+    }
+    m_frmFeastList = new TfrmFeastList(this);
+    m_frmFeastList->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_frmFeastList, &TfrmFeastList::feastsSaved, this, [this] {
+        ShowDateLine(QDate::currentDate());
+        ShowComingFeasts();
+        CenterTodayLabels();
+        emit feastsChanged();
+    });
+    m_frmFeastList->show();
+}
 
 void TFrmMain::ShowMainWindow()
 {

@@ -246,7 +246,7 @@ void TFrmMain::BuildActions()
     MakeAction("actHKSet", "热键设置", later);
     MakeAction("actMoudle", "界面设置", later);
     MakeAction("actPlugSet", "插件配置", later);
-    MakeAction("actFeast", "节日设置", later);
+    MakeAction("actFeast", "节日设置", guarded([this] { actFeastExecute(); }));
     MakeAction("actHelp", "使用帮助", [this] { actHelpExecute(); });
     MakeAction("actAbout", "关于", later);
     MakeAction("actDesc", "介绍", later);

@@ -12,6 +12,8 @@
 
 #include "app/calendar/UMemo.h"
 #include "app/calendar/UfrmCal.h"
+#include "app/calendar/UfrmFeastEdit.h"
+#include "app/calendar/UfrmFeastList.h"
 #include "app/main/Main.h"
 #include "calendar/UDateMgr.h"
 #include "controls/UMyCalendar.h"
@@ -243,6 +245,15 @@ private slots:
                     const QRect cell =
                         page->Cal->CellRect(page->Cal->SelectedCell().x(), page->Cal->SelectedCell().y());
                     page->CalDblClick(page->Cal->mapToGlobal(cell.center()));
+                    // The festival list over the page, then its editor over the list.
+                    frm.Action("actFeast")->trigger();
+                    auto *list = frm.findChild<TfrmFeastList *>();
+                    QVERIFY(list);
+                    shoot("festivals");
+                    list->btnTaskAddClick();
+                    shoot("festival-editor");
+                    list->Editor()->reject();
+                    list->close();
                 }
             }
         }

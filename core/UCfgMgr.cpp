@@ -299,6 +299,18 @@ bool TCfgMgr::IsModuleEnabled(const QString &module) const
 
 void TCfgMgr::LoadConfig() { load(m_configFile, m_config, m_configDirty, kConfigWhat); }
 
+bool TCfgMgr::EraseKey(const TCfgKey &key)
+{
+    const QString name = sectionOf(key) + u'_' + nameOf(key);
+    setEntry(m_config, name, QString());
+    m_configDirty.remove(name.toLower());
+    TIniFile ini;
+    if (ini.Load(m_configFile) != TIniFile::LoadStatus::Ok || !ini.KeyExists(sectionOf(key), nameOf(key)))
+        return true;
+    ini.DeleteKey(sectionOf(key), nameOf(key));
+    return ini.Save(m_configFile);
+}
+
 bool TCfgMgr::SaveConfig() { return save(m_configFile, m_config, m_configDirty, kConfigWhat); }
 
 // --- Desk cache ------------------------------------------------------------------------

@@ -37,6 +37,10 @@ public:
     void WriteString(const TCfgKey &key, const QString &text);
     void WriteBool(const TCfgKey &key, bool value);
     void WriteInteger(const TCfgKey &key, int value);
+    // Removes a key from the cache and at once from Config.ini itself (a value that must
+    // not stay on disk, such as a secret moved elsewhere). False when the file could not be
+    // written; a file that cannot be read is left alone.
+    bool EraseKey(const TCfgKey &key);
     // A key of a family section (Cfg::TrayMenuCaption …), named at the call.
     QString ReadString(const TCfgKey &family, const QString &key) const;
     bool ReadBool(const TCfgKey &family, const QString &key) const;

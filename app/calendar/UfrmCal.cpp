@@ -412,6 +412,10 @@ TfrmCal *CreateCalendarPage(TFrmMain *main, QWidget *sheet)
     QObject::connect(page, &TfrmCal::memoSaved, main, &TFrmMain::LoadMemos);
     QObject::connect(main, &TFrmMain::memosChanged, page->Cal, qOverload<>(&QWidget::update));
     QObject::connect(main, &TFrmMain::feastsChanged, page->Cal, qOverload<>(&QWidget::update));
+    QObject::connect(main, &TFrmMain::optionsApplied, page, [page, main] {
+        page->ApplySettings();
+        page->ApplyScheme(main->CurrentScheme());
+    });
     QObject::connect(main, &TFrmMain::dayChanged, page, [page] { page->GoTo(QDate::currentDate()); });
     QObject::connect(page, &TfrmCal::festivalsRequested, main, [main] {
         if (QAction *a = main->Action(QStringLiteral("actFeast")))

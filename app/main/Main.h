@@ -70,6 +70,10 @@ public:
     void RefreshWeather();
     void ShowWeather();
     void RunUpdater(bool silent);
+    // The options dialog at one of its pages; its settings applied on 确定 and 应用.
+    void OpenOptions(int page);
+    // Applies the settings the options dialog wrote (style, fonts, tray, timers, pages).
+    void ApplyOptions();
     // The memo editor for today, near the work area's centre.
     void NewEventExecute();
     // The calendar page, built when first opened.
@@ -124,6 +128,10 @@ signals:
     void styleApplied(int scheme);
     // The memo store was read again.
     void memosChanged();
+    // The options dialog wrote its settings; pages re-read theirs.
+    void optionsApplied();
+    // The weather's city, service or switch changed.
+    void weatherSettingsChanged();
     // A network connection appeared since the last check (updater, weather).
     void connectionRestored();
     // Keep the session from ending while `guard` lives (shutdown reminders on screen).

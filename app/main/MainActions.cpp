@@ -4,6 +4,8 @@
 
 #include "app/calendar/UMemo.h"
 #include "app/calendar/UfrmCal.h"
+#include "app/options/UFrmSet.h"
+#include "platform/UAutoStart.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -89,6 +91,60 @@ TfrmCal *TFrmMain::CalendarPage()
     if (!m_calPage)
         m_calPage = CreateCalendarPage(this, tsCal);
     return m_calPage;
+}
+
+void TFrmMain::OpenOptions(int page)
+{
+    // What the weather depends on, as it was when the dialog opened and at each 应用.
+    struct TWeather
+    {
+        QString city;
+        int server;
+        bool closed;
+        bool operator==(const TWeather &) const = default;
+    };
+    auto weather = [] {
+        return TWeather{CfgMgr->ReadString(Cfg::WeatherCity), CfgMgr->ReadInteger(Cfg::WeatherServer),
+                        CfgMgr->ReadBool(Cfg::WeatherIsClosed)};
+    };
+    TWeather before = weather();
+    TFrmSet dlg(PopupMenu1, this);
+    dlg.setStyleSheet(styleSheet());
+    dlg.ShowPage(page);
+    connect(&dlg, &TFrmSet::applied, this, [&](bool changed) {
+        if (!changed)
+            return;
+        ApplyOptions();
+        const TWeather now = weather();
+        if (!(now == before)) {
+            before = now;
+            emit weatherSettingsChanged();
+            if (!now.closed)
+                RefreshWeather();
+        }
+    });
+    dlg.exec();
+}
+
+void TFrmMain::ApplyOptions()
+{
+    ShortcutInSpecialFolder(QCoreApplication::applicationFilePath(), "Horalune", AutoStartArguments(),
+                            CfgMgr->ReadBool(Cfg::GeneralAutoRun), TSpecialFolder::Autostart);
+    if (CfgMgr->ReadBool(Cfg::GeneralAutoClrMem))
+        tmrMem.start(qMax(1, CfgMgr->ReadInteger(Cfg::GeneralClrMemTime)) * 60000);
+    else
+        tmrMem.stop();
+    if (Tray)
+        Tray->setVisible(CfgMgr->ReadBool(Cfg::TrayClockShowTrayIcon));
+    ApplyUIFont(CfgMgr->ReadFont(Cfg::AppearanceGFont));
+    const int style = CfgMgr->ReadInteger(Cfg::AppearanceStyle);
+    if (style != m_scheme)
+        ApplyStyle(style);
+    if (TrayClockAvailable)
+        SetTrayClockActive(CfgMgr->ReadBool(Cfg::TrayClockExtTrayClk));
+    // Today-page fonts, weather labels and interval.
+    LoadSettings();
+    emit optionsApplied();
 }
 
 void TFrmMain::NewEventExecute()

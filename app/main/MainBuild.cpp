@@ -240,9 +240,9 @@ void TFrmMain::BuildActions()
     MakeAction("actNewTodo", "新待办", later);
     MakeAction("actNewEvent", "新备忘", [this] { NewEventExecute(); });
     MakeAction("NewNote", "新便签", later);
-    MakeAction("actOpt", "选项", later);
-    MakeAction("actAppear", "外观设置", later);
-    MakeAction("actCalSet", "日历设置", later);
+    MakeAction("actOpt", "选项", guarded([this] { OpenOptions(0); }));
+    MakeAction("actAppear", "外观设置", [this] { OpenOptions(3); });
+    MakeAction("actCalSet", "日历设置", [this] { OpenOptions(2); });
     MakeAction("actHKSet", "热键设置", later);
     MakeAction("actMoudle", "界面设置", later);
     MakeAction("actPlugSet", "插件配置", later);
@@ -272,7 +272,7 @@ void TFrmMain::BuildActions()
         "actTaskMgr", "任务管理器", [this] { RunDesktopTool(monitors, "系统监视器"); }, installed(monitors));
     MakeAction("actShutdownTask", "定时关机", later);
     MakeAction("actRestTask", "挡屏休息", later);
-    MakeAction("actTrayMenuSet", "定制此菜单", later);
+    MakeAction("actTrayMenuSet", "定制此菜单", [this] { OpenOptions(6); });
     // The task-list file commands are connected by the task module (InstallTaskListActions).
     MakeAction("actExportSel", "导出选中任务");
     MakeAction("actExportAll", "导出所有任务");
@@ -542,8 +542,7 @@ void TFrmMain::BuildTodayPage(QWidget *page)
     left->addLayout(links);
     left->addStretch();
     MakeLink(lblWeaSite, [this] { OpenWeatherSite(); });
-    MakeLink(lblWeaSet, [this] { Action("actOpt")->trigger(); });
-    lblWeaSet->setEnabled(false); // opens the options dialog, a later module
+    MakeLink(lblWeaSet, [this] { OpenOptions(4); });
 
     pnlTDRight = new QWidget(page);
     pnlTDRight->setObjectName("pnlTDRight");

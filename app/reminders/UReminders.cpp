@@ -162,6 +162,14 @@ std::unique_ptr<TChime> g_chime;
 
 TChime *Chime() { return g_chime.get(); }
 
+void PlayChimePreview(const std::function<void(TReportThd &)> &setup)
+{
+    TReportThd player(&g_sounds, &g_volume, ResPath, QDateTime::currentDateTime());
+    player.Preview = true;
+    setup(player);
+    player.Play();
+}
+
 QWidget *ShowReminderWindow(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue)
 {
     if (!copy)

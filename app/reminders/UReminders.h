@@ -2,6 +2,8 @@
 // quick reminders and "报时" of the main window, and the time chime on its tick.
 #pragma once
 
+#include <functional>
+
 #include "tasks/TaskItem.h"
 
 #include <QString>
@@ -18,3 +20,5 @@ void InstallReminders(TFrmMain *main, TTaskMgr *mgr);
 QWidget *ShowReminderWindow(std::unique_ptr<TTaskItem> copy, bool transparent, const QString &dueText, bool overdue);
 // The program's chime, once installed.
 TChime *Chime();
+// Plays the chime once with the fields `setup` gives (the options dialog's preview).
+void PlayChimePreview(const std::function<void(class TReportThd &)> &setup);

@@ -647,7 +647,9 @@ bool TfrmTask::eventFilter(QObject *watched, QEvent *event)
 QWidget *CreateTaskPage(TFrmMain *main, QWidget *sheet)
 {
     auto *page = new TfrmTask(sheet);
-    if (main && sheet)
+    if (main && sheet) {
         main->SetSheetPage(sheet, page);
+        QObject::connect(main, &TFrmMain::optionsApplied, page->LvShow, &TTaskListView::ApplyAppearance);
+    }
     return page;
 }

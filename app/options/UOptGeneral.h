@@ -1,0 +1,20 @@
+// Options page "常规": the general switches and the access-password switches.
+#pragma once
+
+#include "app/options/UOptPage.h"
+
+class TOptGeneral : public TOptPage
+{
+    Q_OBJECT
+public:
+    explicit TOptGeneral(QWidget *parent = nullptr);
+    bool Check(QString &error) override;
+    bool Save() override;
+    void Load() override;
+
+private:
+    class QCheckBox *m_pass[3] = {};
+    QString m_loaded[3];
+    bool m_allowed = false;
+    bool MayChangePasswordSwitches();
+};

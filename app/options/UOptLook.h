@@ -1,0 +1,11 @@
+// Options page "外观": style, list heights and lines, the interface and today-page fonts.
+#pragma once
+
+#include "app/options/UOptPage.h"
+
+class TOptLook : public TOptPage
+{
+    Q_OBJECT
+public:
+    explicit TOptLook(QWidget *parent = nullptr);
+};

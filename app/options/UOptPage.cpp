@@ -1,0 +1,205 @@
+#include "app/options/UOptPage.h"
+
+#include "core/UCfgMgr.h"
+#include "ui/UFonts.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+quint32 ToTColor(const QColor &c) { return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16); }
+
+void ShowColour(QPushButton *b, quint32 colour)
+{
+    const QColor c = QColor::fromRgba(ColorToArgb(colour));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; min-width: 48px; }").arg(c.name()));
+    b->setProperty("colour", colour);
+}
+
+void ShowFont(QPushButton *b, const QString &text, const TFontSpec &spec)
+{
+    b->setToolTip(QStringLiteral("%1 %2").arg(spec.name).arg(spec.size));
+    b->setText(text);
+}
+} // namespace
+
+TOptPage::TOptPage(const QString &caption, QWidget *parent) :
+    QWidget(parent), m_caption(caption), m_body(new QVBoxLayout(this))
+{
+    m_body->setContentsMargins(12, 10, 12, 10);
+    m_body->setSpacing(6);
+}
+
+void TOptPage::Load()
+{
+    for (auto &b : m_bindings)
+        b.first();
+}
+
+bool TOptPage::Check(QString &) { return true; }
+
+bool TOptPage::Save()
+{
+    bool changed = false;
+    for (auto &b : m_bindings)
+        changed = b.second() || changed;
+    return changed;
+}
+
+void TOptPage::Bind(std::function<void()> load, std::function<bool()> save)
+{
+    m_bindings.append({std::move(load), std::move(save)});
+}
+
+QBoxLayout *TOptPage::Row(QWidget *into)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    if (into && into->layout())
+        static_cast<QBoxLayout *>(into->layout())->addLayout(row);
+    else
+        m_body->addLayout(row);
+    return row;
+}
+
+QGroupBox *TOptPage::Group(const QString &title)
+{
+    auto *g = new QGroupBox(title, this);
+    new QVBoxLayout(g);
+    m_body->addWidget(g);
+    return g;
+}
+
+QCheckBox *TOptPage::BoolBox(const TCfgKey &key, const QString &text, const char *name, QWidget *into)
+{
+    auto *box = new QCheckBox(text, into ? into : this);
+    box->setObjectName(QString::fromLatin1(name));
+    if (!into)
+        m_body->addWidget(box);
+    auto loaded = std::make_shared<bool>(false);
+    Bind([=] { box->setChecked(*loaded = CfgMgr->ReadBool(key)); },
+         [=] {
+             if (box->isChecked() == *loaded)
+                 return false;
+             CfgMgr->WriteBool(key, *loaded = box->isChecked());
+             return true;
+         });
+    return box;
+}
+
+QSpinBox *TOptPage::IntBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent)
+{
+    auto *box = new QSpinBox(parent ? parent : this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    auto loaded = std::make_shared<int>(0);
+    Bind([=] { box->setValue(*loaded = CfgMgr->ReadInteger(key)); },
+         [=] {
+             if (box->value() == *loaded)
+                 return false;
+             CfgMgr->WriteInteger(key, *loaded = box->value());
+             return true;
+         });
+    return box;
+}
+
+QLineEdit *TOptPage::TextBox(const TCfgKey &key, const char *name, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent ? parent : this);
+    box->setObjectName(QString::fromLatin1(name));
+    auto loaded = std::make_shared<QString>();
+    Bind([=] { box->setText(*loaded = CfgMgr->ReadString(key)); },
+         [=] {
+             if (box->text() == *loaded)
+                 return false;
+             CfgMgr->WriteString(key, *loaded = box->text());
+             return true;
+         });
+    return box;
+}
+
+QComboBox *TOptPage::IndexBox(const TCfgKey &key, const QStringList &items, const char *name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent ? parent : this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    auto loaded = std::make_shared<int>(0);
+    Bind(
+        [=] {
+            *loaded = CfgMgr->ReadInteger(key);
+            box->setCurrentIndex(*loaded >= 0 && *loaded < box->count() ? *loaded : 0);
+        },
+        [=] {
+            // An out-of-range stored value stays until the user picks another item.
+            if (box->currentIndex() == *loaded || (*loaded < 0 || *loaded >= box->count()) && box->currentIndex() == 0)
+                return false;
+            CfgMgr->WriteInteger(key, *loaded = box->currentIndex());
+            return true;
+        });
+    return box;
+}
+
+QPushButton *TOptPage::FontButton(const TCfgKey &key, const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent ? parent : this);
+    b->setObjectName(QString::fromLatin1(name));
+    auto loaded = std::make_shared<TFontSpec>();
+    auto current = std::make_shared<TFontSpec>();
+    connect(b, &QPushButton::clicked, this, [=] {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, FontOfSpec(*current), this, text);
+        if (!ok)
+            return;
+        current->name = f.family();
+        current->size = qMax(1, int(f.pointSizeF() + 0.5));
+        current->bold = f.bold();
+        current->italic = f.italic();
+        current->underline = f.underline();
+        current->strikeout = f.strikeOut();
+        ShowFont(b, text, *current);
+    });
+    Bind(
+        [=] {
+            *loaded = *current = CfgMgr->ReadFont(key);
+            ShowFont(b, text, *current);
+        },
+        [=] {
+            if (*current == *loaded)
+                return false;
+            CfgMgr->WriteString(key, FontToStr(*loaded = *current));
+            return true;
+        });
+    return b;
+}
+
+QPushButton *TOptPage::ColourButton(const TCfgKey &key, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(parent ? parent : this);
+    b->setObjectName(QString::fromLatin1(name));
+    auto loaded = std::make_shared<quint32>(0);
+    connect(b, &QPushButton::clicked, this, [=] {
+        const QColor c = QColorDialog::getColor(QColor::fromRgba(ColorToArgb(b->property("colour").toUInt())), this);
+        if (c.isValid())
+            ShowColour(b, ToTColor(c));
+    });
+    Bind(
+        [=] {
+            *loaded = CfgMgr->ReadColor(key);
+            ShowColour(b, *loaded);
+        },
+        [=] {
+            const quint32 now = b->property("colour").toUInt();
+            if (now == *loaded)
+                return false;
+            CfgMgr->WriteString(key, ColorToString(*loaded = now));
+            return true;
+        });
+    return b;
+}

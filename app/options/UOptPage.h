@@ -1,0 +1,62 @@
+// A page of the options dialog: its controls are bound to keys of the settings table,
+// read when the dialog opens and written back only where the user changed them, so an
+// unchanged dialog confirmed with 确定 leaves Config.ini as it was.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include "core/UCfgKeys.h"
+#include "core/UColors.h"
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+class TOptPage : public QWidget
+{
+    Q_OBJECT
+public:
+    TOptPage(const QString &caption, QWidget *parent = nullptr);
+    QString Caption() const { return m_caption; }
+
+    // Every bound control from the store.
+    virtual void Load();
+    // Checks before anything is written; false with the message in the program's words.
+    virtual bool Check(QString &error);
+    // Writes the bound keys whose value changed; true when one did. A part that could not
+    // be stored leaves its reason in SaveError.
+    virtual bool Save();
+    QString SaveError;
+
+protected:
+    // The page's column of rows.
+    QBoxLayout *Body() const { return m_body; }
+    // A row of controls, added to `into` (the page by default).
+    QBoxLayout *Row(QWidget *into = nullptr);
+    QGroupBox *Group(const QString &title);
+
+    // Controls made and bound to a key. A check box without `into` joins the page's
+    // column; with it, `into` is its parent and the caller places it.
+    QCheckBox *BoolBox(const TCfgKey &key, const QString &text, const char *name, QWidget *into = nullptr);
+    QSpinBox *IntBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent = nullptr);
+    QLineEdit *TextBox(const TCfgKey &key, const char *name, QWidget *parent = nullptr);
+    // The chosen item's index stored as a number.
+    QComboBox *IndexBox(const TCfgKey &key, const QStringList &items, const char *name, QWidget *parent = nullptr);
+    // A button showing a stored font; clicking picks another (the font's colour is kept).
+    QPushButton *FontButton(const TCfgKey &key, const QString &text, const char *name, QWidget *parent = nullptr);
+    // A button showing a stored colour; clicking picks another.
+    QPushButton *ColourButton(const TCfgKey &key, const char *name, QWidget *parent = nullptr);
+    // Any other binding: `load` fills the control, `save` writes it and says whether it did.
+    void Bind(std::function<void()> load, std::function<bool()> save);
+
+private:
+    QString m_caption;
+    QBoxLayout *m_body;
+    QList<std::pair<std::function<void()>, std::function<bool()>>> m_bindings;
+};

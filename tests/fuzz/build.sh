@@ -21,7 +21,7 @@ for s in "${srcs[@]}"; do
   fi
   objs+=("$o")
 done
-for t in taskfile tasktext tlf ini feast; do
+for t in taskfile tasktext tlf ini feast hotkey; do
   clang++ "${flags[@]}" "$top/tests/fuzz/fuzz_$t.cpp" "${objs[@]}" "${libs[@]}" -o "$out/fuzz_$t"
 done
 echo "fuzzers in $out"

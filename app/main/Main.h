@@ -27,6 +27,7 @@ class QToolBar;
 class QToolBox;
 class QToolButton;
 class TLogindWatch;
+class THotKeyMgr;
 class TFrmTrayClock;
 class TCaptionDrag;
 struct TStyleScheme;
@@ -95,6 +96,9 @@ public:
     // The today page's copy menu opened over `on` (a forecast line or anything else).
     void PreparePopWea(QWidget *on);
     QMenu *WeaMenu() const { return popWea; }
+
+    // The manager of the live global hot keys.
+    THotKeyMgr *HotKeys() const { return m_hotKeys; }
 
     // The action or control named as the designer named it (actExit, btnPause, PauseRep …).
     QAction *Action(const QString &name) const { return m_actions.value(name); }
@@ -192,6 +196,13 @@ private:
     void RunDesktopTool(const QStringList &candidates, const QString &what);
     void CenterTodayLabels();
 
+    // Global hot keys (MainHotKeys.cpp).
+    void InstallHotKeys();
+    void DisableHKExecute();
+    void UnregisterHotKeys();
+    void actHKSetExecute();
+    void MirrorHotKeys();
+
     // Tray (MainTray.cpp).
     void CreateTray();
     void BuildTrayMenu();
@@ -266,6 +277,8 @@ private:
     QPixmap m_trayPicture;
     TFrmTrayClock *m_trayClock = nullptr;
     int m_flashSteps = 0;
+
+    THotKeyMgr *m_hotKeys = nullptr;
 };
 
 extern TFrmMain *FrmMain;

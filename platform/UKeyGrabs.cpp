@@ -260,7 +260,9 @@ public:
     void Ungrab(quint32) override {}
 };
 
-std::unique_ptr<TKeyGrabBackend> displayBackend()
+} // namespace
+
+std::unique_ptr<TKeyGrabBackend> TKeyGrabs::DisplayBackend()
 {
     if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         if (xcb_connection_t *conn = x11->connection())
@@ -268,10 +270,9 @@ std::unique_ptr<TKeyGrabBackend> displayBackend()
     return std::make_unique<TNoKeyGrabBackend>();
 }
 
-constexpr const char *kTableProperty = "horalune.keyGrabs";
-} // namespace
+static constexpr const char *kTableProperty = "horalune.keyGrabs";
 
-TKeyGrabs::TKeyGrabs() { SetBackend(displayBackend()); }
+TKeyGrabs::TKeyGrabs() { SetBackend(DisplayBackend()); }
 
 TKeyGrabs &TKeyGrabs::Instance()
 {

@@ -40,6 +40,8 @@ public:
     bool Available(quint32 value, const void *owner);
     bool Held(quint32 value) const { return m_grabs.contains(value); }
 
+    // The X display's back end when the program runs on one; else one that takes nothing.
+    static std::unique_ptr<TKeyGrabBackend> DisplayBackend();
     // Replaces the back end (tests); grabs held are dropped without a release.
     void SetBackend(std::unique_ptr<TKeyGrabBackend> backend);
     TKeyGrabBackend *Backend() const { return m_backend.get(); }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include "hotkeys/UHotKeyBox.h"
 #include "hotkeys/UHotKeyPage.h"
 #include "platform/UKeyGrabs.h"
+#include "tests/support/RigMain.h"
 
 namespace {
 // The display: keys held by us, keys another program holds, how often a key was tried.
@@ -45,6 +47,20 @@ public:
 };
 
 quint32 K(const char *text) { return TextToHotKey(QString::fromLatin1(text)); }
+
+// Another X client that takes Ctrl+Shift+<key> (plain modifiers) until its input closes.
+const char *const kGrabber = R"(
+import sys
+from Xlib import X, XK, display, error
+d = display.Display()
+root = d.screen().root
+code = d.keysym_to_keycode(XK.string_to_keysym(sys.argv[1]))
+caught = error.CatchError(error.BadAccess)
+root.grab_key(code, X.ControlMask | X.ShiftMask, False, X.GrabModeAsync, X.GrabModeAsync, onerror=caught)
+d.sync()
+print("taken" if caught.get_error() else "held", flush=True)
+sys.stdin.read()
+)";
 
 QString readFile(const QString &path)
 {
@@ -217,7 +233,52 @@ private slots:
         live.ResetAndLoad(true, true);
         QVERIFY(!m_display->Ours.contains(K("Ctrl+Shift+P")));
     }
+
+    // On a real display: a key another client holds is logged and marked; a press of one
+    // of ours runs its action; the editor's box gets even our own keys.
+    void onTheDisplay()
+    {
+        if (!OnRigDisplay())
+            QSKIP("needs the rig's X display");
+        TKeyGrabs::Instance().SetBackend(TKeyGrabs::DisplayBackend());
+        QProcess other;
+        other.start("/usr/bin/python3", {"-c", kGrabber, "l"});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
+
+        writeConfig("[HotKey]\n");
+        THotKeyMgr live(MainHotKeyActions());
+        QSignalSpy actions(&live, &THotKeyMgr::actionTriggered);
+        live.ResetAndLoad(true, true);
+        QVERIFY(live.Rows()[live.RowOf("Todo")].Refused);
+        QVERIFY(readFile(LogPath).contains("注册热键出错! Ctrl+Shift+L"));
+        QCOMPARE(readFile(LogPath).count("注册热键出错!"), 1);
+        THotKeyPage page(MainHotKeyActions(), &live);
+        page.resize(400, 360);
+        page.show();
+        QCOMPARE(page.lvHK->Item(4)->foreground(1).color(), QColor(Qt::red));
+        ShotForReview("hotkey_page");
+
+        QCOMPARE(QProcess::execute("xdotool", {"key", "ctrl+shift+r"}), 0);
+        QTRY_COMPARE(actions.size(), 1);
+        QCOMPARE(actions[0][0].toString(), QString("actReport"));
+
+        TFrmHKEdit dlg("Ctrl+Shift+T", [&](quint32 v) { return live.IsAvailable(v); });
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTRY_VERIFY(dlg.HK->hasFocus());
+        QCOMPARE(QProcess::execute("xdotool", {"key", "ctrl+shift+r"}), 0);
+        QTRY_COMPARE(dlg.HK->text(), QString("Ctrl+Shift+R"));
+        ShotForReview("hotkey_editor");
+        QCOMPARE(actions.size(), 1);
+        dlg.BtnOK->click(); // our own key counts as free
+        QCOMPARE(dlg.Result(), QString("Ctrl+Shift+R"));
+        QVERIFY(TKeyGrabs::Instance().Held(K("Ctrl+Shift+R")));
+        other.closeWriteChannel();
+        other.waitForFinished();
+    }
 };
 
-QTEST_MAIN(TestHotKeyMgr)
+HORALUNE_RIG_TEST_MAIN(TestHotKeyMgr)
 #include "test_hotkeymgr.moc"

@@ -102,10 +102,12 @@ void THotKeyMgr::RegisterAll()
     for (THotKeyRow &row : m_rows) {
         row.Value = TextToHotKey(row.Text);
         row.Refused = false;
-        // Two rows with one key share its grab; a text that is no key takes nothing.
-        if (!row.Enabled || !row.Value || m_ctrl->Holds(row.Value))
+        // Two rows with one key share its grab; a row without a key takes nothing.
+        if (!row.Enabled || row.Text.trimmed().isEmpty() || (row.Value && m_ctrl->Holds(row.Value)))
             continue;
-        if (!m_ctrl->AddHotKey(row.Value)) {
+        // Refused: taken by another program, not a key (a damaged entry), or a key
+        // that would take typing away from every program.
+        if (!row.Value || !m_ctrl->AddHotKey(row.Value)) {
             row.Refused = true;
             WriteLog("注册热键出错! " + row.Text);
         }

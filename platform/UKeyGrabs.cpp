@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <QVariant>
 
@@ -19,6 +18,8 @@ namespace {
 constexpr xcb_keysym_t kNumLock = 0xff7f;
 constexpr xcb_keysym_t kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7;
 constexpr xcb_keysym_t kSuperL = 0xffeb, kSuperR = 0xffec;
+// Longer than any auto-repeat delay or interval (milliseconds).
+constexpr xcb_timestamp_t kRepeatGap = 1000;
 
 // The X display's grabs: every key code of the value's keysym, each with the plain
 // modifiers and with Caps Lock, Num Lock and both added, so the lock keys never hide
@@ -104,22 +105,32 @@ public:
             const quint32 value = ValueOf(k->detail, k->state);
             if (!value)
                 return false;
-            // A held-down key repeats as presses: with or without a release in between
-            // (same time stamp), neither is a new press.
-            const bool repeat =
-                m_down.contains(k->detail) || (m_lastRelease.value(k->detail, 0) == k->time && k->time != 0);
-            m_down.insert(k->detail);
-            if ((!repeat || HotKeyRepeats(value)) && Pressed)
-                Pressed(value);
+            // A held-down key repeats as presses, with or without a release of the same
+            // time stamp in between; neither is a new press. A press long after the last
+            // one is new even if its release never reached us.
+            const auto last = m_down.constFind(k->detail);
+            const bool repeat = (last != m_down.cend() && k->time - *last < kRepeatGap) ||
+                                (k->time != 0 && m_lastRelease.value(k->detail, 0) == k->time);
+            m_down.insert(k->detail, k->time);
+            // Actions run after the event is handled: they may open dialogs or
+            // release keys, which must not happen inside the event filter.
+            if (!repeat || HotKeyRepeats(value))
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [this, alive = std::weak_ptr<bool>(m_alive), value] {
+                        if (!alive.expired() && Pressed)
+                            Pressed(value);
+                    },
+                    Qt::QueuedConnection);
             return true;
         }
         case XCB_KEY_RELEASE: {
+            // A release may reach another window of ours (one holding the keyboard).
             auto *k = reinterpret_cast<xcb_key_release_event_t *>(ev);
-            if (k->event != m_root || !m_down.contains(k->detail))
+            if (!m_down.remove(k->detail))
                 return false;
-            m_down.remove(k->detail);
             m_lastRelease.insert(k->detail, k->time);
-            return true;
+            return k->event == m_root;
         }
         case XCB_MAPPING_NOTIFY: {
             auto *m = reinterpret_cast<xcb_mapping_notify_event_t *>(ev);
@@ -247,9 +258,10 @@ private:
     xcb_key_symbols_t *m_syms;
     quint16 m_numMask = 0, m_altMask = 0, m_winMask = 0;
     QHash<quint32, QList<Combo>> m_held;
-    QSet<xcb_keycode_t> m_down;
+    QHash<xcb_keycode_t, xcb_timestamp_t> m_down; // key code -> time of its last press
     QHash<xcb_keycode_t, xcb_timestamp_t> m_lastRelease;
     bool m_renewPending = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for presses still queued
 };
 
 // Without an X display nothing can be taken.

@@ -76,7 +76,7 @@ void TFrmMain::actHKSetExecute()
     auto *lay = new QVBoxLayout(&dlg);
     lay->addWidget(page);
     lay->addWidget(buttons);
-    dlg.resize(400, 380);
+    dlg.resize(420, 450);
     if (dlg.exec() != QDialog::Accepted)
         return;
     // As the options dialog does: store the rows, then reload the live keys from them.

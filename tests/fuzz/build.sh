@@ -21,7 +21,11 @@ for s in "${srcs[@]}"; do
   fi
   objs+=("$o")
 done
-for t in taskfile tasktext tlf ini feast hotkey; do
+# Hot-key texts need core alone.
+core_objs=()
+for o in "${objs[@]}"; do [[ $(basename "$o") == core_* ]] && core_objs+=("$o"); done
+clang++ "${flags[@]}" "$top/tests/fuzz/fuzz_hotkey.cpp" "${core_objs[@]}" "${libs[@]}" -o "$out/fuzz_hotkey"
+for t in taskfile tasktext tlf ini feast; do
   clang++ "${flags[@]}" "$top/tests/fuzz/fuzz_$t.cpp" "${objs[@]}" "${libs[@]}" -o "$out/fuzz_$t"
 done
 echo "fuzzers in $out"

@@ -122,6 +122,7 @@ private slots:
                     "Task=Ctrl+Shift+H;-1\n"   // the same key as Hide: both run
                     "Todo=Shift+L;-1\n"        // would take typing away: refused
                     "MngNote=Ctrl+Alt+Up;-1\n" // named keys
+                    "Cal=Ctrl+Foo;-1\n"        // damaged: no key
                     "NoSuchRow=Ctrl+Shift+X;-1\n");
         THotKeyMgr mgr(MainHotKeyActions());
         QSignalSpy actions(&mgr, &THotKeyMgr::actionTriggered);
@@ -132,15 +133,16 @@ private slots:
         QVERIFY(m_display->Ours.contains(K("Ctrl+;")));
         QVERIFY(m_display->Ours.contains(K("Ctrl+Shift+H")));
         QVERIFY(m_display->Ours.contains(K("Ctrl+Alt+Up")));
-        QVERIFY(m_display->Ours.contains(K("Ctrl+Shift+C"))); // a default
+        QVERIFY(m_display->Ours.contains(K("Ctrl+Shift+O"))); // a default
         QCOMPARE(row("Today").Text, QString("Ctrl+;"));
         QVERIFY(row("Report").Refused);
-        QVERIFY(row("Todo").Refused);
+        QVERIFY(row("Todo").Refused && row("Cal").Refused);
         QVERIFY(!row("Pause").Refused && !row("Task").Refused && !row("Hide").Refused);
         const QString log = readFile(LogPath);
         QVERIFY(log.contains("注册热键出错! Ctrl+Shift+R"));
         QVERIFY(log.contains("注册热键出错! Shift+L"));
-        QCOMPARE(log.count("注册热键出错!"), 2);
+        QVERIFY(log.contains("注册热键出错! Ctrl+Foo"));
+        QCOMPARE(log.count("注册热键出错!"), 3);
 
         m_display->Press(K("Ctrl+Shift+H"));
         m_display->Press(K("Ctrl+Shift+P"));
@@ -262,6 +264,18 @@ private slots:
         QCOMPARE(QProcess::execute("xdotool", {"key", "ctrl+shift+r"}), 0);
         QTRY_COMPARE(actions.size(), 1);
         QCOMPARE(actions[0][0].toString(), QString("actReport"));
+        // Held down, a key repeats: one press; the volume keys count every repeat.
+        int volume = 0;
+        const int id = TKeyGrabs::Instance().Add(K("Volume Up"), this, [&](quint32, int) { ++volume; });
+        QVERIFY(id);
+        for (const char *keys : {"ctrl+shift+r", "XF86AudioRaiseVolume"}) {
+            QCOMPARE(QProcess::execute("xdotool", {"keydown", keys}), 0);
+            QTest::qWait(1500); // past the auto-repeat delay
+            QCOMPARE(QProcess::execute("xdotool", {"keyup", keys}), 0);
+        }
+        QTRY_VERIFY(volume > 2);
+        QCOMPARE(actions.size(), 2);
+        TKeyGrabs::Instance().Remove(id);
 
         TFrmHKEdit dlg("Ctrl+Shift+T", [&](quint32 v) { return live.IsAvailable(v); });
         dlg.show();
@@ -271,7 +285,7 @@ private slots:
         QCOMPARE(QProcess::execute("xdotool", {"key", "ctrl+shift+r"}), 0);
         QTRY_COMPARE(dlg.HK->text(), QString("Ctrl+Shift+R"));
         ShotForReview("hotkey_editor");
-        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.size(), 2);
         dlg.BtnOK->click(); // our own key counts as free
         QCOMPARE(dlg.Result(), QString("Ctrl+Shift+R"));
         QVERIFY(TKeyGrabs::Instance().Held(K("Ctrl+Shift+R")));

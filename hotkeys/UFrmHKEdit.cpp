@@ -53,6 +53,7 @@ TFrmHKEdit::TFrmHKEdit(const QString &text, std::function<bool(quint32)> availab
     lay->addLayout(checks);
     lay->addWidget(HK);
     lay->addLayout(buttons);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
 
     // The incoming text by the hot-key rules, so "Ctrl+Alt+Up" keeps its Up.
     const quint32 value = TextToHotKey(text);

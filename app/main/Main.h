@@ -99,6 +99,9 @@ public:
 
     // The manager of the live global hot keys.
     THotKeyMgr *HotKeys() const { return m_hotKeys; }
+    // Applies the state of "禁用热键": frees every key, or reloads and takes the stored
+    // keys; stores the switch. The options dialog runs it after saving its hot-key page.
+    void DisableHKExecute();
 
     // The action or control named as the designer named it (actExit, btnPause, PauseRep …).
     QAction *Action(const QString &name) const { return m_actions.value(name); }
@@ -198,7 +201,6 @@ private:
 
     // Global hot keys (MainHotKeys.cpp).
     void InstallHotKeys();
-    void DisableHKExecute();
     void UnregisterHotKeys();
     void actHKSetExecute();
     void MirrorHotKeys();

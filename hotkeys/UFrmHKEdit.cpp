@@ -16,8 +16,7 @@ TFrmHKEdit::TFrmHKEdit(const QString &text, std::function<bool(quint32)> availab
 {
     setObjectName("FrmHKEdit");
     setWindowTitle("修改热键");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(UIFont);
 
     chkCtrl = new QCheckBox("Ctrl", this);

@@ -57,6 +57,7 @@ void TFrmMain::FormCreate()
     try {
         WriteLog(">>>开始创建主窗口");
         LoadSkinPictures();
+        InstallHotKeys();
         // The task page lives inside its sheet from the start.
         CreateTaskPage(this, tsTask);
         InstallTaskEditorActions(this);
@@ -281,6 +282,8 @@ void TFrmMain::ThdLoadVCLStep()
         pnlFeast->setVisible(false);
         pnlMemo->setVisible(false);
     }
+    Action("DisableHK")->setChecked(CfgMgr->ReadBool(Cfg::GeneralDisableHK));
+    DisableHKExecute();
     if (!CfgMgr->IsModuleEnabled("DeskWnd")) {
         for (const char *a :
              {"NewNote", "actNewClk", "actNewDClk", "actNewWea", "DeskDayShow", "actHideAllDW", "actNewDeskCal"})
@@ -441,6 +444,7 @@ void TFrmMain::FormDestroy()
         tmrFreshWea.stop();
         KillProcessByName(ResPath + "Weather");
         SetTrayClockActive(false);
+        UnregisterHotKeys();
         WriteLog("清空热键");
         WriteLog("开始销毁主窗口");
         if (Tray)

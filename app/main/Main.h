@@ -27,6 +27,7 @@ class QToolBar;
 class QToolBox;
 class QToolButton;
 class TLogindWatch;
+class THotKeyMgr;
 class TFrmTrayClock;
 class TfrmFeastList;
 class TCaptionDrag;
@@ -104,6 +105,12 @@ public:
     // The today page's copy menu opened over `on` (a forecast line or anything else).
     void PreparePopWea(QWidget *on);
     QMenu *WeaMenu() const { return popWea; }
+
+    // The manager of the live global hot keys.
+    THotKeyMgr *HotKeys() const { return m_hotKeys; }
+    // Applies the state of "禁用热键": frees every key, or reloads and takes the stored
+    // keys; stores the switch. The options dialog runs it after saving its hot-key page.
+    void DisableHKExecute();
 
     // The action or control named as the designer named it (actExit, btnPause, PauseRep …).
     QAction *Action(const QString &name) const { return m_actions.value(name); }
@@ -212,6 +219,11 @@ private:
     void RunDesktopTool(const QStringList &candidates, const QString &what);
     void CenterTodayLabels();
 
+    // Global hot keys (MainHotKeys.cpp).
+    void InstallHotKeys();
+    void UnregisterHotKeys();
+    void MirrorHotKeys();
+
     // Tray (MainTray.cpp).
     void CreateTray();
     void BuildTrayMenu();
@@ -288,6 +300,8 @@ private:
     TFrmTrayClock *m_trayClock = nullptr;
     QPointer<TfrmFeastList> m_frmFeastList;
     int m_flashSteps = 0;
+
+    THotKeyMgr *m_hotKeys = nullptr;
 };
 
 extern TFrmMain *FrmMain;

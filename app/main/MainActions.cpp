@@ -110,6 +110,7 @@ void TFrmMain::OpenOptions(int page)
     TWeather before = weather();
     TFrmSet dlg(PopupMenu1, this);
     dlg.setStyleSheet(styleSheet());
+    dlg.SetLiveKeys(m_hotKeys);
     dlg.ShowPage(page);
     connect(&dlg, &TFrmSet::applied, this, [&](bool changed) {
         if (!changed)
@@ -144,6 +145,11 @@ void TFrmMain::ApplyOptions()
         SetTrayClockActive(CfgMgr->ReadBool(Cfg::TrayClockExtTrayClk));
     // Today-page fonts, weather labels and interval.
     LoadSettings();
+    // The hot keys from the rows just stored, or none when switched off.
+    if (QAction *disable = Action("DisableHK")) {
+        disable->setChecked(CfgMgr->ReadBool(Cfg::GeneralDisableHK));
+        DisableHKExecute();
+    }
     emit optionsApplied();
 }
 

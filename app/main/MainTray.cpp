@@ -85,7 +85,8 @@ void TFrmMain::PrepareTrayMenu()
     for (QAction *a : PopupMenu1->actions()) {
         if (a->isSeparator())
             continue;
-        const QString caption = a->text();
+        // The caption without the hot key shown after a tab.
+        const QString caption = a->text().section(u'\t', 0, 0);
         bool visible = CfgMgr->ReadBool(Cfg::TrayMenuCaption, caption);
         const auto module = modules.constFind(caption);
         if (visible && module != modules.constEnd())

@@ -81,6 +81,8 @@ void TFrmSet::ShowPage(int page)
         lstSide->setCurrentRow(page);
 }
 
+void TFrmSet::SetLiveKeys(THotKeyMgr *live) { static_cast<TOptHotKeys *>(m_pages[pgHotKeys])->SetLiveKeys(live); }
+
 int TFrmSet::CurrentPage() const { return pgcOpt->currentIndex(); }
 
 TOptPage *TFrmSet::Page(int page) const { return m_pages.value(page); }

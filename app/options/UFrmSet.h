@@ -20,6 +20,8 @@ public:
     // `trayMenu` is the menu whose items the tray-icon page lists.
     explicit TFrmSet(QMenu *trayMenu, QWidget *parent = nullptr);
 
+    // The keys the hot-key page edits (without them the page stays empty).
+    void SetLiveKeys(class THotKeyMgr *live);
     void ShowPage(int page);
     int CurrentPage() const;
     TOptPage *Page(int page) const;

@@ -8,4 +8,15 @@ class TOptHotKeys : public TOptPage
     Q_OBJECT
 public:
     explicit TOptHotKeys(QWidget *parent = nullptr);
+    // The keys held now; the page edits its own copy of them.
+    void SetLiveKeys(class THotKeyMgr *live);
+    void Load() override;
+    bool Save() override;
+
+private:
+    class THotKeyPage *m_page = nullptr;
+    // Rows and switch as loaded, so an unchanged page writes nothing.
+    QList<std::pair<quint32, bool>> m_loadedRows;
+    bool m_loadedEnabled = true;
+    QList<std::pair<quint32, bool>> Rows() const;
 };

@@ -35,8 +35,10 @@ void TOptTrayIcon::Load()
     for (QAction *a : m_menu->actions()) {
         if (a->isSeparator())
             continue;
-        auto *row = new QTreeWidgetItem(m_list, {a->text()});
-        const bool on = CfgMgr->ReadBool(Cfg::TrayMenuCaption, a->text());
+        // The caption without the hot key shown beside it.
+        const QString caption = a->text().section(QLatin1Char('\t'), 0, 0);
+        auto *row = new QTreeWidgetItem(m_list, {caption});
+        const bool on = CfgMgr->ReadBool(Cfg::TrayMenuCaption, caption);
         row->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
         row->setData(0, Qt::UserRole, on);
     }

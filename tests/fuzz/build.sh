@@ -21,6 +21,10 @@ for s in "${srcs[@]}"; do
   fi
   objs+=("$o")
 done
+# Hot-key texts need core alone.
+core_objs=()
+for o in "${objs[@]}"; do [[ $(basename "$o") == core_* ]] && core_objs+=("$o"); done
+clang++ "${flags[@]}" "$top/tests/fuzz/fuzz_hotkey.cpp" "${core_objs[@]}" "${libs[@]}" -o "$out/fuzz_hotkey"
 for t in taskfile tasktext tlf ini feast; do
   clang++ "${flags[@]}" "$top/tests/fuzz/fuzz_$t.cpp" "${objs[@]}" "${libs[@]}" -o "$out/fuzz_$t"
 done

@@ -244,10 +244,10 @@ void TFrmMain::ThdLoadStep()
                             TSpecialFolder::Autostart);
 
     if (IsOnline() && CfgMgr->ReadBool(Cfg::GeneralChkUpdate)) {
-        const QString updater = ResPath + "Update";
+        const QString updater = LibPath + "Update";
         if (QFile::exists(updater)) {
             WriteLog("检查更新");
-            QProcess::startDetached(updater, {"Silent"}, ResPath);
+            QProcess::startDetached(updater, {"Silent"}, LibPath);
         }
     }
 
@@ -439,7 +439,7 @@ void TFrmMain::FormDestroy()
         TmrFreshCal.stop();
         tmrChkOnline.stop();
         tmrFreshWea.stop();
-        KillProcessByName(ResPath + "Weather");
+        KillProcessByName(LibPath + "Weather");
         SetTrayClockActive(false);
         WriteLog("清空热键");
         WriteLog("开始销毁主窗口");

@@ -5,6 +5,7 @@ $XDG_DATA_HOME/horalune, reads its sounds and user guide from the prefix and nev
 writes into the prefix."""
 import gzip
 import os
+import pathlib
 import re
 import shutil
 import struct
@@ -41,6 +42,19 @@ def listing(root):
 def read(path, mode="r"):
     with open(path, mode) as f:
         return f.read()
+
+
+def keys(window, *sequences):
+    """Keys to the program's window; with no window manager on the rig it gets the focus from us."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    for seq in sequences:
+        subprocess.run(["xdotool", "key", "--delay", "100", *seq.split()], check=True)
+        time.sleep(0.3)  # lets the menu open before the next key; the checks below wait on results
+
+
+def sink_inputs_of(pid):
+    out = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True, text=True).stdout
+    return f'application.process.id = "{pid}"' in out
 
 
 class InstalledCopy(unittest.TestCase):
@@ -100,17 +114,27 @@ class InstalledCopy(unittest.TestCase):
         env = {k: v for k, v in os.environ.items() if not k.startswith("HORALUNE_")}
         env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"))
+        # The desktop's opener stands in for a browser and notes what it was asked to open.
+        opener = os.path.join(self.tmp, "opener")
+        os.makedirs(opener)
+        opened = os.path.join(self.tmp, "opened.txt")
+        with open(os.path.join(opener, "xdg-open"), "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{opened}"\n')
+        os.chmod(os.path.join(opener, "xdg-open"), 0o755)
+        env["PATH"] = opener + os.pathsep + env["PATH"]
         os.makedirs(home)
         data = os.path.join(home, "data", "horalune")
         before = listing(self.prefix)
 
+        err = open(os.path.join(self.tmp, "stderr.txt"), "wb")
         p = subprocess.Popen([os.path.join(self.prefix, "bin", "horalune")], env=env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                             stdout=subprocess.DEVNULL, stderr=err)
+        err.close()
         try:
             shown = wait_for(lambda: subprocess.run(
                 ["xdotool", "search", "--onlyvisible", "--pid", str(p.pid), "--name", "^Horalune$"],
                 capture_output=True).stdout.split())
-            self.assertTrue(shown, f"no window (exit {p.poll()})")
+            self.assertTrue(shown, f"no window (exit {p.poll()}): " + read(os.path.join(self.tmp, "stderr.txt")))
             log = os.path.join(data, "Logs", "Log.txt")
             self.assertTrue(wait_for(lambda: os.path.exists(log) and ">>>主窗口创建完毕".encode("gbk") in read(log, "rb")))
             # The deferred start-up step saves the settings and writes the autostart entry,
@@ -120,6 +144,16 @@ class InstalledCopy(unittest.TestCase):
             autostart = os.path.join(home, "config", "autostart", "Horalune.desktop")
             self.assertTrue(wait_for(lambda: os.path.exists(autostart)))
             self.assertIn(f'Exec="{self.prefix}/bin/horalune" Boot\n', read(autostart))
+
+            # 帮助 > 使用帮助 opens the guide in the prefix.
+            keys(shown[0], "alt+h", "Return")
+            guide = pathlib.Path(self.share, "Help.html").as_uri()
+            self.assertTrue(wait_for(lambda: os.path.exists(opened) and guide in read(opened)),
+                            read(opened) if os.path.exists(opened) else "nothing opened")
+            # 动作 > 报时 (the last but one entry) speaks the hour from the prefix's voices.
+            if "PULSE_SERVER" in env:
+                keys(shown[0], "alt+a", "Up Up", "Return")
+                self.assertTrue(wait_for(lambda: sink_inputs_of(p.pid), step=0.02), "the chime played nothing")
 
             sock = os.path.join(env["XDG_RUNTIME_DIR"], "horalune", f"horalune-{p.pid}.sock")
             subprocess.run([os.path.join(self.prefix, "bin", "horalune-cli"), "quit", "--socket", sock],

@@ -50,7 +50,9 @@ kill "$prog" 2>/dev/null || true
 wait "$prog" 2>/dev/null || true
 [ -n "$shown" ] || { echo "chroot: no window"; cat "$root.run.log"; exit 1; }
 [ -f "$root$home/.local/share/horalune/Logs/Log.txt" ] || { echo "chroot: no data under the user's home"; exit 1; }
-echo "chroot: the program showed its window, data in ~/.local/share/horalune"
+grep -qx 'Exec="/usr/bin/horalune" Boot' "$root$home/.config/autostart/Horalune.desktop" ||
+  { echo "chroot: the autostart entry does not start /usr/bin/horalune"; exit 1; }
+echo "chroot: the program showed its window, data in ~/.local/share/horalune, autostart starts /usr/bin/horalune"
 
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./|/|p' | grep -v '/$')
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove horalune >>"$root.apt.log" 2>&1

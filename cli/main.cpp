@@ -4,19 +4,45 @@
 
 #include "cli/Commands.h"
 
+static const char *kUsage = "usage: horalune-cli quit [--socket PATH]\n"
+                            "       horalune-cli set-password [--switch NAME=VALUE]... < PASSWORD\n"
+                            "       horalune-cli lunar FROM [TO]\n"
+                            "       horalune-cli day DATE [--data-dir DIR]\n"
+                            "       horalune-cli next-run --now \"yyyy-mm-dd hh:nn:ss\" --kind K [...]\n"
+                            "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
+                            "       horalune-cli cal [YYYY-MM] [--week-start mon|sun] [--tsv] [--data-dir DIR]\n"
+                            "       horalune-cli ics [--from YEAR] [--to YEAR] [--festivals] [--terms] [--memos] "
+                            "[--tasks] [--data-dir DIR] [-o FILE]\n"
+                            "       horalune-cli festivals list|export FILE|import FILE [--data-dir DIR]\n";
+
 static int usage()
 {
-    QTextStream(stderr) << "usage: horalune-cli quit [--socket PATH]\n"
-                           "       horalune-cli set-password [--switch NAME=VALUE]... < PASSWORD\n"
-                           "       horalune-cli lunar FROM [TO]\n"
-                           "       horalune-cli day DATE [--data-dir DIR]\n"
-                           "       horalune-cli next-run --now \"yyyy-mm-dd hh:nn:ss\" --kind K [...]\n"
-                           "       horalune-cli tasks list|export FILE|import FILE --data-dir DIR\n"
-                           "       horalune-cli cal [YYYY-MM] [--week-start mon|sun] [--tsv] [--data-dir DIR]\n"
-                           "       horalune-cli ics [--from YEAR] [--to YEAR] [--festivals] [--terms] [--memos] "
-                           "[--tasks] [--data-dir DIR] [-o FILE]\n"
-                           "       horalune-cli festivals list|export FILE|import FILE [--data-dir DIR]\n";
+    QTextStream(stderr) << kUsage;
     return 2;
+}
+
+// Answered on standard output: what help2man reads to write the manual page.
+static int help()
+{
+    QTextStream(stdout) << kUsage
+                        << "\n"
+                           "The command-line twin of Horalune, over the same calendar and task engines.\n"
+                           "\n"
+                           "  quit          ask the running copies of this user to end\n"
+                           "  set-password  set the access password (read from standard input) and its switches\n"
+                           "  lunar         the lunar dates of a day or of a range of days\n"
+                           "  day           the calendar hint of a day: festivals, solar term, memo\n"
+                           "  next-run      the next run of a schedule rule\n"
+                           "  tasks         list, export or import the tasks of a data folder\n"
+                           "  cal           a month grid with lunar days\n"
+                           "  ics           festivals, solar terms, memos and lunar tasks as an iCalendar file\n"
+                           "  festivals     list, export or import the festival store\n"
+                           "  --help        show this help and exit\n"
+                           "  --version     show the version and exit\n"
+                           "\n"
+                           "Without --data-dir the data folder is the program's own: $HORALUNE_HOME when set,\n"
+                           "else $XDG_DATA_HOME/horalune for an installed copy.\n";
+    return 0;
 }
 
 int main(int argc, char **argv)
@@ -26,6 +52,12 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString cmd = args.takeFirst();
+    if (cmd == "--help" || cmd == "-h")
+        return help();
+    if (cmd == "--version") {
+        QTextStream(stdout) << "horalune-cli (Velmora) " HORALUNE_VERSION "\n";
+        return 0;
+    }
     if (cmd == "quit")
         return CmdQuit(args);
     if (cmd == "set-password")

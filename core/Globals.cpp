@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-QString AppPath, ResPath, ConfigPath, LogPath, TaskPath, MemoPath, DeskPath;
+QString AppPath, ResPath, LibPath, ConfigPath, LogPath, TaskPath, MemoPath, DeskPath;
 QString ChosenDataDir;
 bool AppClosing = false;
 bool TimerSuspended = false;
@@ -45,20 +45,34 @@ QString DataDirArgument(int argc, char **argv)
     return {};
 }
 
+TProgramFolders FindProgramFolders(const QString &exeDir)
+{
+    TProgramFolders f;
+    // The prefix is found from the executable, so an installed tree can be moved.
+    const QString shareDir = QDir::cleanPath(exeDir + "/../" HORALUNE_INSTALL_DATADIR);
+    f.Installed = QFileInfo(exeDir).fileName() == QLatin1String("bin") && QFileInfo(shareDir).isDir();
+    f.ResPath = withSlash(f.Installed ? shareDir : exeDir);
+    f.LibPath = withSlash(f.Installed ? QDir::cleanPath(exeDir + "/../" HORALUNE_INSTALL_LIBDIR) : exeDir);
+    // Only the build's program folder doubles as the data folder; a prefix never does,
+    // even one the user may write to.
+    if (!f.Installed && ::access(QFile::encodeName(exeDir).constData(), W_OK) == 0)
+        f.DataDir = exeDir;
+    else
+        f.DataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/horalune";
+    return f;
+}
+
 void InitPaths(const QString &dataDir)
 {
-    const QString exeDir = executableDir();
-    ResPath = withSlash(exeDir);
+    const TProgramFolders folders = FindProgramFolders(executableDir());
+    ResPath = folders.ResPath;
+    LibPath = folders.LibPath;
     QString base = dataDir;
     if (base.isEmpty())
         base = qEnvironmentVariable("HORALUNE_HOME");
     ChosenDataDir = base.isEmpty() ? QString() : QDir(base).absolutePath();
-    if (base.isEmpty()) {
-        if (::access(QFile::encodeName(exeDir).constData(), W_OK) == 0)
-            base = exeDir;
-        else
-            base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/horalune";
-    }
+    if (base.isEmpty())
+        base = folders.DataDir;
     AppPath = withSlash(QDir(base).absolutePath());
     QDir().mkpath(AppPath + "Logs");
     ConfigPath = AppPath + "Config.ini";

@@ -7,8 +7,11 @@
 
 // Base folder of every relative path, ending with "/".
 extern QString AppPath;
-// Folder of read-only resources (Skins, Sounds, Plugins, companions), ending with "/".
+// Folder of read-only data (Skins, Sounds, the user guide, city codes), ending with "/".
 extern QString ResPath;
+// Folder of the program's own binaries (companion libraries and programs, Plugins),
+// ending with "/". The same as ResPath in the build's program folder.
+extern QString LibPath;
 extern QString ConfigPath, LogPath, TaskPath, MemoPath, DeskPath;
 
 extern bool AppClosing;
@@ -17,9 +20,20 @@ extern quint32 BootTick;
 extern bool TrayClockAvailable;
 
 // Resolves AppPath: `dataDir` (from --data-dir) wins, then $HORALUNE_HOME, then the
-// executable's folder when writable, else $XDG_DATA_HOME/horalune. Sets every path and
-// creates the Logs folder.
+// executable's folder when it is the program folder and writable, else
+// $XDG_DATA_HOME/horalune. An installed copy (<prefix>/bin/horalune) reads its files from
+// <prefix>/share/horalune and <prefix>/lib/horalune and never writes there. Sets every
+// path and creates the Logs folder.
 void InitPaths(const QString &dataDir = QString());
+
+// Where the program's own files are, judged from the executable's folder.
+struct TProgramFolders
+{
+    QString ResPath, LibPath; // ending with "/"
+    bool Installed = false;
+    QString DataDir; // the data folder when none is named
+};
+TProgramFolders FindProgramFolders(const QString &exeDir);
 
 // The data folder the program was started with (--data-dir or $HORALUNE_HOME), as an
 // absolute path without the final "/"; empty when it found its own. Set by InitPaths.

@@ -44,7 +44,7 @@ bool SonquilLoaded(TLibCall &lib)
 
 } // namespace
 
-QString ExtLibPath(const QString &name) { return ResPath + QStringLiteral("lib") + name + QStringLiteral(".so"); }
+QString ExtLibPath(const QString &name) { return LibPath + QStringLiteral("lib") + name + QStringLiteral(".so"); }
 
 void OstrelCall(const char *exportName)
 {

@@ -17,7 +17,7 @@ public:
 // Shows a warning box (text, title); set by the program, unset in tools and tests.
 extern std::function<void(const QString &text, const QString &title)> ExtLibWarning;
 
-// ResPath + the platform's file name of the library ("Sonquil" -> "libSonquil.so").
+// LibPath + the platform's file name of the library ("Sonquil" -> "libSonquil.so").
 QString ExtLibPath(const QString &name);
 
 // Ostrel: a missing library or export does nothing, silently.

@@ -245,10 +245,10 @@ void TFrmMain::ThdLoadStep()
                             TSpecialFolder::Autostart);
 
     if (IsOnline() && CfgMgr->ReadBool(Cfg::GeneralChkUpdate)) {
-        const QString updater = ResPath + "Update";
+        const QString updater = LibPath + "Update";
         if (QFile::exists(updater)) {
             WriteLog("检查更新");
-            QProcess::startDetached(updater, {"Silent"}, ResPath);
+            QProcess::startDetached(updater, {"Silent"}, LibPath);
         }
     }
 
@@ -442,7 +442,7 @@ void TFrmMain::FormDestroy()
         TmrFreshCal.stop();
         tmrChkOnline.stop();
         tmrFreshWea.stop();
-        KillProcessByName(ResPath + "Weather");
+        KillProcessByName(LibPath + "Weather");
         SetTrayClockActive(false);
         UnregisterHotKeys();
         WriteLog("清空热键");

@@ -306,13 +306,13 @@ void TFrmMain::RunUpdater(bool silent)
             QMessageBox::information(this, "检查更新", "当前没有网络连接，无法检查更新。");
         return;
     }
-    const QString updater = ResPath + "Update";
+    const QString updater = LibPath + "Update";
     if (!QFile::exists(updater)) {
         if (!silent)
             QMessageBox::information(this, "检查更新", "找不到更新程序：" + updater);
         return;
     }
-    QProcess::startDetached(updater, silent ? QStringList{"Silent"} : QStringList{}, ResPath);
+    QProcess::startDetached(updater, silent ? QStringList{"Silent"} : QStringList{}, LibPath);
 }
 
 void TFrmMain::RunDesktopTool(const QStringList &candidates, const QString &what)

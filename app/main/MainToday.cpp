@@ -117,7 +117,7 @@ void TFrmMain::RefreshWeather()
     }
     if (CfgMgr->ReadBool(Cfg::WeatherIsClosed) || !IsOnline())
         return;
-    const QString fetcher = ResPath + "Weather";
+    const QString fetcher = LibPath + "Weather";
     if (!QFileInfo::exists(fetcher)) {
         WriteLog("获取天气出错!  找不到 " + fetcher);
         return;

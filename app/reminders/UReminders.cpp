@@ -143,7 +143,7 @@ public:
 private:
     static bool Load(QLibrary &lib)
     {
-        lib.setFileName(ResPath + QStringLiteral("libSonquil.so"));
+        lib.setFileName(LibPath + QStringLiteral("libSonquil.so"));
         if (lib.load())
             return true;
         WriteLog(QStringLiteral("加载DLL失败 ") + lib.errorString());

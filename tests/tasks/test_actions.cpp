@@ -114,9 +114,9 @@ protected:
     void SetUp() override
     {
         savedLog = LogPath;
-        savedRes = ResPath;
+        savedLib = LibPath;
         LogPath = dir.path() + QStringLiteral("/Log.txt");
-        ResPath = QStringLiteral(HORALUNE_APP_DIR "/");
+        LibPath = QStringLiteral(HORALUNE_APP_DIR "/");
         actions.WallpaperFolder = dir.path() + QStringLiteral("/TessalyWP");
         actions.RecentFile = dir.path() + QStringLiteral("/recently-used.xbel");
         actions.TempDir = dir.path() + QStringLiteral("/tmp/");
@@ -125,7 +125,7 @@ protected:
     void TearDown() override
     {
         LogPath = savedLog;
-        ResPath = savedRes;
+        LibPath = savedLib;
     }
     void Run(int code, std::initializer_list<std::pair<int, QString>> params = {}, const QString &name = U("任务"))
     {
@@ -156,7 +156,7 @@ protected:
     QTemporaryDir dir;
     RecordingHost host;
     TTaskActions actions{&host};
-    QString savedLog, savedRes;
+    QString savedLog, savedLib;
 };
 
 } // namespace
@@ -828,8 +828,8 @@ TEST_F(TaskFixture, SlowMailLeavesTheTickFreeForACountDown)
     EnsureCoreApp();
     SlowMailServer server(10);
     ASSERT_TRUE(server.Listening());
-    const QString savedRes = ResPath;
-    ResPath = QStringLiteral(HORALUNE_APP_DIR "/");
+    const QString savedLib = LibPath;
+    LibPath = QStringLiteral(HORALUNE_APP_DIR "/");
     RecordingHost host;
     TTaskActions actions(&host);
     QElapsedTimer pace;
@@ -858,7 +858,7 @@ TEST_F(TaskFixture, SlowMailLeavesTheTickFreeForACountDown)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(50);
     }
-    ResPath = savedRes;
+    LibPath = savedLib;
 
     ASSERT_TRUE(noting.at.contains(U("邮件")));
     ASSERT_TRUE(noting.at.contains(U("倒计时"))) << "the count-down was missed";

@@ -26,12 +26,12 @@ struct Warnings
     ~Warnings() { ExtLibWarning = nullptr; }
 };
 
-// Points ResPath somewhere for one test.
-struct ResPathAt
+// Points LibPath somewhere for one test.
+struct LibPathAt
 {
-    QString saved = ResPath;
-    explicit ResPathAt(const QString &dir) { ResPath = dir; }
-    ~ResPathAt() { ResPath = saved; }
+    QString saved = LibPath;
+    explicit LibPathAt(const QString &dir) { LibPath = dir; }
+    ~LibPathAt() { LibPath = saved; }
 };
 
 } // namespace
@@ -39,7 +39,7 @@ struct ResPathAt
 TEST(ExtLibs, MissingLibrariesWarnOnlyForTheVolumeLibrary)
 {
     QTemporaryDir empty;
-    ResPathAt at(empty.path() + u'/');
+    LibPathAt at(empty.path() + u'/');
     Warnings w;
 
     OstrelCall("ShutDown", 1);
@@ -61,7 +61,7 @@ TEST(ExtLibs, MissingExportDoesNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(AppDir + QStringLiteral("libParvenna.so"), dir.path() + QStringLiteral("/libSonquil.so")));
     ASSERT_TRUE(QFile::copy(AppDir + QStringLiteral("libSonquil.so"), dir.path() + QStringLiteral("/libOstrel.so")));
-    ResPathAt at(dir.path() + u'/');
+    LibPathAt at(dir.path() + u'/');
     Warnings w;
     EXPECT_EQ(SonquilGetVol(), 0);
     EXPECT_NO_THROW(SonquilSetVol(5));
@@ -71,7 +71,7 @@ TEST(ExtLibs, MissingExportDoesNothing)
 
 TEST(ExtLibs, VolumeFailureInsideIsReportedAsMissingMethod)
 {
-    ResPathAt at(AppDir);
+    LibPathAt at(AppDir);
     EnvAt server("PULSE_SERVER", "unix:/nonexistent/horalune-no-sound-server");
     Warnings w;
     for (auto call : {+[] { SonquilGetVol(); }, +[] { SonquilSetVol(3); }, +[] { SonquilSetVolMute(false); }}) {
@@ -89,7 +89,7 @@ TEST(ExtLibs, VolumeAndMuteReadBackFromTheSoundServer)
 {
     if (!qEnvironmentVariableIsSet("PULSE_SERVER"))
         GTEST_SKIP() << "no sound server on the rig";
-    ResPathAt at(AppDir);
+    LibPathAt at(AppDir);
     for (int v : {0, 5, 15, 32768, 65535}) {
         SonquilSetVol(v);
         EXPECT_EQ(SonquilGetVol(), v);
@@ -134,7 +134,7 @@ TEST(ExtLibs, MailArrivesWithChineseSubjectAndBody)
 {
     if (!qEnvironmentVariableIsSet("RIG_SMTP_PORT"))
         GTEST_SKIP() << "no mail server on the rig";
-    ResPathAt at(AppDir);
+    LibPathAt at(AppDir);
     const QString maildir = qEnvironmentVariable("RIG_MAILDIR");
     const QString body = U("第一行：下午三点开会\r\n第二行\r\n");
     const int rc =
@@ -152,7 +152,7 @@ TEST(ExtLibs, MailArrivesWithChineseSubjectAndBody)
 
 TEST(ExtLibs, MailToAClosedPortFailsWithoutHanging)
 {
-    ResPathAt at(AppDir);
+    LibPathAt at(AppDir);
     const int rc =
         ParvennaSend({QString(), QStringLiteral("a@b.test"), QString(), QStringLiteral("c@d.test"), QStringLiteral("s"),
                       QString(), QStringLiteral("127.0.0.1"), QStringLiteral("1"), QString(), QString()});
@@ -170,7 +170,7 @@ protected:
         ClearMockCalls(Login1, Login1Path);
     }
     QList<QVariantList> Calls(const char *method) { return MockCalls(Login1, Login1Path, QLatin1String(method)); }
-    ResPathAt at{AppDir};
+    LibPathAt at{AppDir};
 };
 
 TEST_F(OstrelOnBus, PowerCallsGoToLogindWithForceAsNonInteractive)
@@ -219,7 +219,7 @@ TEST(Ostrel, TrashIsEmptiedWithoutFollowingLinksOut)
 {
     QTemporaryDir home, outside;
     EnvAt data("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    ResPathAt at(AppDir);
+    LibPathAt at(AppDir);
     const QString trash = home.path() + QStringLiteral("/Trash");
     QDir().mkpath(trash + QStringLiteral("/files/sub"));
     QDir().mkpath(trash + QStringLiteral("/info"));

@@ -109,7 +109,7 @@ void TFrmMain::OpenOptions(int page)
     };
     TWeather before = weather();
     TFrmSet dlg(PopupMenu1, this);
-    dlg.setStyleSheet(styleSheet());
+    dlg.ApplyScheme(m_scheme);
     dlg.SetLiveKeys(m_hotKeys);
     dlg.ShowPage(page);
     connect(&dlg, &TFrmSet::applied, this, [&](bool changed) {

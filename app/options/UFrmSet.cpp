@@ -10,6 +10,7 @@
 #include "app/options/UOptTrayIcon.h"
 #include "core/UCfgMgr.h"
 #include "ui/UFonts.h"
+#include "ui/UStyles.h"
 
 #include <QBoxLayout>
 #include <QListWidget>
@@ -82,6 +83,24 @@ void TFrmSet::ShowPage(int page)
 }
 
 void TFrmSet::SetLiveKeys(THotKeyMgr *live) { static_cast<TOptHotKeys *>(m_pages[pgHotKeys])->SetLiveKeys(live); }
+
+void TFrmSet::ApplyScheme(int scheme)
+{
+    const TStyleScheme *s = StyleScheme(scheme);
+    if (!s)
+        return;
+    for (int i = 0; i < pgcOpt->count(); ++i) {
+        auto *scroll = static_cast<QScrollArea *>(pgcOpt->widget(i));
+        QWidget *page = scroll->widget();
+        QPalette pal = page->palette();
+        pal.setBrush(QPalette::Window, PanelBrush(s->color, s->colorTo));
+        page->setPalette(pal);
+        page->setAutoFillBackground(true);
+    }
+    // The chosen page in the style's second colour with blue text.
+    lstSide->setStyleSheet(
+        QStringLiteral("QListWidget::item:selected { background: %1; color: #0000c0; }").arg(s->colorTo.name()));
+}
 
 int TFrmSet::CurrentPage() const { return pgcOpt->currentIndex(); }
 

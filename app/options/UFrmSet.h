@@ -22,6 +22,8 @@ public:
 
     // The keys the hot-key page edits (without them the page stays empty).
     void SetLiveKeys(class THotKeyMgr *live);
+    // The pages in the panel colours of the main window's style.
+    void ApplyScheme(int scheme);
     void ShowPage(int page);
     int CurrentPage() const;
     TOptPage *Page(int page) const;

@@ -225,7 +225,8 @@ private slots:
             TFrmMain frm(false);
             frm.ApplyStyle(style);
             TFrmSet dlg(frm.TrayMenu(), &frm);
-            dlg.setStyleSheet(frm.styleSheet());
+            dlg.ApplyScheme(style);
+            dlg.SetLiveKeys(frm.HotKeys());
             dlg.move(60, 40);
             dlg.show();
             for (int page = 0; page < dlg.lstSide->count(); ++page) {

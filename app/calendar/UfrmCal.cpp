@@ -34,6 +34,17 @@ namespace {
 const char *const MonthNames[12] = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                     "七月", "八月", "九月", "十月", "十一月", "十二月"};
 
+// 确定 and 取消 under a small dialog's form.
+void AddOkCancel(QDialog &dlg, QFormLayout *form)
+{
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    form->addRow(box);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+}
+
 QColor FontColour(const TFontSpec &spec) { return QColor::fromRgba(ColorToArgb(spec.color)); }
 } // namespace
 
@@ -287,12 +298,7 @@ void TfrmCal::btnLunarJumpClick()
     form->addRow(QStringLiteral("农历年："), year);
     form->addRow(QStringLiteral("月："), month);
     form->addRow(QStringLiteral("日："), day);
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    form->addRow(box);
-    connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    AddOkCancel(dlg, form);
     // Months of the chosen year, the leap month after its namesake; days as the month has.
     auto fillDays = [&] {
         const int m = month->currentData().toInt();
@@ -364,12 +370,7 @@ void TfrmCal::ExportIcsClick()
               *terms = check("icsTerms", QStringLiteral("节气"));
     QCheckBox *memos = check("icsMemos", QStringLiteral("备忘")),
               *tasks = check("icsTasks", QStringLiteral("农历任务"));
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    form->addRow(box);
-    connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    AddOkCancel(dlg, form);
     if (dlg.exec() != QDialog::Accepted)
         return;
     TIcsOptions options;

@@ -6,24 +6,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/CliRun.h"
 #include "calendar/UDateMgr.h"
 
 namespace {
-
-struct CliRun
-{
-    int status = -1;
-    QString out, err;
-};
-
-CliRun Cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(HORALUNE_APP_DIR "/horalune-cli", args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 QByteArray Bytes(const QString &path)
 {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/support/AppTestEnv.h"
 #include "app/calendar/UMemo.h"
 #include "app/calendar/UfrmCal.h"
 #include "app/calendar/UfrmFeastEdit.h"
@@ -54,10 +55,7 @@ class TstCalPage : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
-        qputenv("HORALUNE_REGISTRY", m_dir.filePath("registry.ini").toLocal8Bit());
-        InitPaths(m_dir.path());
-        QDir().mkpath(m_dir.filePath("Data"));
+        UseScratchDataFolder(m_dir);
         QFile f(ConfigPath);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(

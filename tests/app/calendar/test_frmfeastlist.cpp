@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/support/AppTestEnv.h"
 #include "app/calendar/UfrmFeastEdit.h"
 #include "app/calendar/UfrmFeastList.h"
 #include "app/main/Main.h"
@@ -120,10 +121,7 @@ class TestFrmFeastList : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
-        qputenv("HORALUNE_REGISTRY", m_dir.filePath("registry.ini").toLocal8Bit());
-        InitPaths(m_dir.path());
-        QDir().mkpath(m_dir.filePath("Data"));
+        UseScratchDataFolder(m_dir);
         QFile cfg(m_dir.filePath("Config.ini"));
         QVERIFY(cfg.open(QIODevice::WriteOnly));
         cfg.write("[General]\r\nTrayHintOnStart=0\r\nAutoRun=0\r\nChkUpdate=0\r\nConfExit=0\r\n"

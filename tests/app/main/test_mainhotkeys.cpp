@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "tests/support/AppTestEnv.h"
 #include "app/access/UFrmPWDInput.h"
 #include "app/main/Main.h"
 #include "core/Globals.h"
@@ -44,13 +45,7 @@ class TestMainHotKeys : public QObject
     TFakeDisplay *m_display = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
-        qputenv("HORALUNE_REGISTRY", m_dir.filePath("registry.ini").toLocal8Bit());
-        InitPaths(m_dir.path());
-        QDir().mkpath(m_dir.filePath("Data"));
-    }
+    void initTestCase() { UseScratchDataFolder(m_dir); }
 
     void init()
     {

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "tests/support/AppTestEnv.h"
 #include "core/Globals.h"
 #include "app/main/Main.h"
 #include "core/UCfgMgr.h"
@@ -71,10 +72,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
-        qputenv("HORALUNE_REGISTRY", m_dir.filePath("registry.ini").toLocal8Bit());
-        InitPaths(m_dir.path());
-        QDir().mkpath(m_dir.filePath("Data"));
+        UseScratchDataFolder(m_dir);
         freshConfig();
     }
 
@@ -385,7 +383,8 @@ private slots:
         // Without the task manager's hooks the task-list files cannot be touched.
         for (const char *name : {"actOpen", "actImport", "actExportAll", "actExportSel"})
             QVERIFY2(!frm.Action(name)->isEnabled(), name);
-        for (const char *name : {"actExit", "PauseRep", "actMute", "WeaFresh", "actToday", "actFeast", "actOpt", "btnOpt"})
+        for (const char *name :
+             {"actExit", "PauseRep", "actMute", "WeaFresh", "actToday", "actFeast", "actOpt", "btnOpt"})
             QVERIFY2(frm.Action(name)->isEnabled(), name);
     }
 

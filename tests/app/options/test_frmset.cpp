@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/support/AppTestEnv.h"
 #include "app/main/Main.h"
 #include "app/options/UFrmSet.h"
 #include "app/options/UOptPage.h"
@@ -58,10 +59,7 @@ private slots:
     {
         if (qEnvironmentVariableIsSet("HORALUNE_KEYRING_CHILD"))
             return;
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath("xdg").toLocal8Bit());
-        qputenv("HORALUNE_REGISTRY", m_dir.filePath("registry.ini").toLocal8Bit());
-        InitPaths(m_dir.path());
-        QDir().mkpath(m_dir.filePath("Data"));
+        UseScratchDataFolder(m_dir);
     }
 
     void init()

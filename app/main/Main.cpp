@@ -244,11 +244,8 @@ void TFrmMain::ThdLoadStep()
                             TSpecialFolder::Autostart);
 
     if (IsOnline() && CfgMgr->ReadBool(Cfg::GeneralChkUpdate)) {
-        const QString updater = ResPath + "Update";
-        if (QFile::exists(updater)) {
-            WriteLog("检查更新");
-            QProcess::startDetached(updater, {"Silent"}, ResPath);
-        }
+        WriteLog("检查更新");
+        RunUpdater(true);
     }
 
     WriteLog("检测托盘时钟激活状态");

@@ -29,6 +29,7 @@ class QToolButton;
 class TLogindWatch;
 class TFrmTrayClock;
 class TfrmFeastList;
+class TFrmAbout;
 class TCaptionDrag;
 struct TStyleScheme;
 
@@ -200,6 +201,8 @@ private:
     void nCopyAllWeaClick();
     void actHelpExecute();
     void actFeastExecute();
+    // The about box at page 0 ("关于") or 1 ("历史"); one at a time.
+    void ShowAbout(int page);
     void OpenWeatherSite();
     void RunDesktopTool(const QStringList &candidates, const QString &what);
     void CenterTodayLabels();
@@ -279,6 +282,7 @@ private:
     QPixmap m_trayPicture;
     TFrmTrayClock *m_trayClock = nullptr;
     QPointer<TfrmFeastList> m_frmFeastList;
+    QPointer<TFrmAbout> m_frmAbout;
     int m_flashSteps = 0;
 };
 

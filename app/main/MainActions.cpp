@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include "app/calendar/UfrmFeastList.h"
+#include "app/main/UFrmAbout.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/UCfgMgr.h"
@@ -237,20 +238,37 @@ void TFrmMain::actHelpExecute()
     QMessageBox::information(this, "帮助", "找不到帮助文件：" + ResPath + "Help.html");
 }
 
-void TFrmMain::RunUpdater(bool silent)
+void TFrmMain::ShowAbout(int page)
 {
-    if (!IsOnline()) {
-        if (!silent)
-            QMessageBox::information(this, "检查更新", "当前没有网络连接，无法检查更新。");
+    if (m_frmAbout) {
+        m_frmAbout->pgcHelp->setCurrentIndex(page);
+        ForceForeground(m_frmAbout);
         return;
     }
+    m_frmAbout = new TFrmAbout(this, page);
+    m_frmAbout->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_frmAbout, &TFrmAbout::checkUpdate, this, [this] { RunUpdater(false); });
+    m_frmAbout->show();
+}
+
+void TFrmMain::RunUpdater(bool silent)
+{
+    // Without a connection there is nothing to ask and nothing to say.
+    if (!IsOnline())
+        return;
     const QString updater = ResPath + "Update";
     if (!QFile::exists(updater)) {
         if (!silent)
             QMessageBox::information(this, "检查更新", "找不到更新程序：" + updater);
         return;
     }
-    QProcess::startDetached(updater, silent ? QStringList{"Silent"} : QStringList{}, ResPath);
+    QStringList args;
+    if (silent)
+        args << "Silent";
+    // The updater reads the same Config.ini and writes the same log as this copy.
+    if (!ChosenDataDir.isEmpty())
+        args << "--data-dir" << ChosenDataDir;
+    QProcess::startDetached(updater, args, ResPath);
 }
 
 void TFrmMain::RunDesktopTool(const QStringList &candidates, const QString &what)

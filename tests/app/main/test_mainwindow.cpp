@@ -377,7 +377,7 @@ private slots:
     void laterModulesActionsAreDisabledNotSilent()
     {
         TFrmMain frm(false);
-        for (const char *name : {"actOpt", "actAbout", "btnOpt"})
+        for (const char *name : {"actOpt", "btnOpt"})
             QVERIFY2(!frm.Action(name)->isEnabled(), name);
         // The task editor is installed with the window: a new reminder can be made.
         for (const char *name : {"actNewAlert", "btnNewAlert"})
@@ -385,7 +385,8 @@ private slots:
         // Without the task manager's hooks the task-list files cannot be touched.
         for (const char *name : {"actOpen", "actImport", "actExportAll", "actExportSel"})
             QVERIFY2(!frm.Action(name)->isEnabled(), name);
-        for (const char *name : {"actExit", "PauseRep", "actMute", "WeaFresh", "actToday", "actFeast"})
+        for (const char *name :
+             {"actExit", "PauseRep", "actMute", "WeaFresh", "actToday", "actFeast", "actAbout", "actHis"})
             QVERIFY2(frm.Action(name)->isEnabled(), name);
     }
 

@@ -301,8 +301,9 @@ QString TUpdater::VerifyPackage(const QString &fileName, const QByteArray &sha25
 QString TUpdater::Extract(const QString &package, const QString &into)
 {
     QString error;
-    // Names first: only plain relative paths inside the folder.
-    const QString names = RunTar({QStringLiteral("-tf"), package}, &error);
+    // Names first, as stored (-P: tar would otherwise hide a leading "/"): only plain
+    // relative paths inside the folder.
+    const QString names = RunTar({QStringLiteral("-tPf"), package}, &error);
     if (!error.isEmpty())
         return QStringLiteral("无法读取更新包：") + error;
     const QStringList members = names.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -314,7 +315,7 @@ QString TUpdater::Extract(const QString &package, const QString &into)
             return why;
     }
     // Then kinds: regular files and folders only, no links or devices.
-    const QString listing = RunTar({QStringLiteral("-tvf"), package}, &error);
+    const QString listing = RunTar({QStringLiteral("-tvPf"), package}, &error);
     if (!error.isEmpty())
         return QStringLiteral("无法读取更新包：") + error;
     for (const QString &line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -457,9 +458,14 @@ int TUpdater::Run()
     if (CompareVersions(version, current) <= 0)
         return Finish(Done, QStringLiteral("检查更新：已是最新版本 ") + current, QStringLiteral("已是最新版本"), false);
 
-    // An installed copy the user cannot write (or a run as root) is not updated in
-    // place: the download page is opened instead.
-    if (::geteuid() == 0 || !QFileInfo(ResPath).isWritable()) {
+    // Packages are never unpacked with the powers of root.
+    if (::geteuid() == 0)
+        return Finish(InstallFailed, QStringLiteral("安装更新出错! 不能以 root 身份安装"),
+                      QStringLiteral("发现新版本 %1，但不能以 root 身份安装更新，请以普通用户运行。").arg(version),
+                      false);
+    // An installed copy the user cannot write is not updated in place: the download page
+    // is opened instead.
+    if (!QFileInfo(ResPath).isWritable()) {
         const QString page = CfgMgr->ReadString(Cfg::GeneralHOME);
         if (!Ask(QStringLiteral("发现新版本 %1。本程序目录不可写，是否打开下载页面？").arg(version)))
             return Finish(Done, QStringLiteral("检查更新：发现新版本 %1，未更新").arg(version), {}, false);

@@ -74,7 +74,7 @@ QString RunTar(const QStringList &args, QString *error)
     QProcess tar;
     tar.start(QStringLiteral("tar"), args);
     if (!tar.waitForFinished(120000) || tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(tar.readAllStandardError()).trimmed();
+        *error = QString::fromLocal8Bit(tar.readAllStandardError()).trimmed().section(QLatin1Char('\n'), 0, 0);
         if (error->isEmpty())
             *error = tar.errorString();
         return {};
@@ -423,7 +423,9 @@ QString TUpdater::EndRunningCopies(bool &wereRunning)
 
 int TUpdater::Finish(int result, const QString &logLine, const QString &boxText, bool showWhenSilent)
 {
-    WriteLog(logLine);
+    // One outcome, one line, whatever the messages it quotes hold.
+    WriteLog(
+        QString(logLine).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     if (!boxText.isEmpty() && (!m_silent || showWhenSilent))
         Say(boxText, result != Done);
     return result;

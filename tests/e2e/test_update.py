@@ -64,7 +64,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_error(404)
             return
         self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
+        if self.path.endswith("-nolength"):  # the body ends when the connection closes
+            self.send_header("Connection", "close")
+        else:
+            self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
 
@@ -201,6 +204,8 @@ class UpdateTest(unittest.TestCase):
             "signature not base64 of anything": ({"/pkg.tar.gz": good}, manifest("1.42", good, signature="@@"),
                                                  "数字签名无效"),
             "too big": ({"/pkg.tar.gz": big}, manifest("1.42", big), "大小限制"),
+            "too big without a declared length": ({"/pkg-nolength": big},
+                                                  manifest("1.42", big, url="/pkg-nolength"), "大小限制"),
             "parent folder member": (None, tar_gz([("../evil", b"x")]), "上级目录"),
             "absolute member": (None, tar_gz([("/tmp/evil", b"x")]), "绝对路径"),
             "symbolic link": (None, tar_gz([("Horalune", None, "/etc/passwd")]), "文件类型"),
@@ -244,6 +249,19 @@ class UpdateTest(unittest.TestCase):
                 # Silent: a failed check is only logged.
                 r = self.run_update("Silent")
                 self.assertEqual((r.returncode, r.stdout), (1, b""))
+
+    def test_one_updater_at_a_time(self):
+        # A live process holds the data folder's lock: the second updater leaves at once.
+        Server.routes = {}
+        exe = os.path.basename(os.readlink("/proc/self/exe"))
+        with open(os.path.join(self.data, "Update.lock"), "w") as f:
+            f.write("%d\n%s\n%s\n" % (os.getpid(), exe, socket.gethostname()))
+        r = self.run_update()
+        self.assertEqual((r.returncode, r.stdout), (0, b""))
+        self.assertIn("另一个更新程序正在运行", self.log()[-1])
+        os.remove(os.path.join(self.data, "Update.lock"))
+        r = self.run_update()
+        self.assertEqual(r.returncode, 1)
 
     @unittest.skipIf(os.geteuid() != 0, "needs a root shell")
     def test_root_never_installs(self):

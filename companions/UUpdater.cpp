@@ -228,38 +228,40 @@ bool TUpdater::Offer(const QString &version, const QString &notes)
         return Ask(text);
     // Silent: the offer is a desktop notification with an install button; without a
     // notification service, a question box.
-    QDBusInterface notify(QStringLiteral("org.freedesktop.Notifications"),
-                          QStringLiteral("/org/freedesktop/Notifications"),
-                          QStringLiteral("org.freedesktop.Notifications"), QDBusConnection::sessionBus());
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    const QString path = QStringLiteral("/org/freedesktop/Notifications");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusInterface notify(service, path, service, bus);
     if (!notify.isValid())
         return Ask(text);
-    QDBusReply<uint> id =
+    // Listening first, so an answer given at once is not missed.
+    QEventLoop loop;
+    bool accepted = false;
+    m_offerAccepted = &accepted;
+    m_offerLoop = &loop;
+    const auto stopListening = qScopeGuard([&] {
+        bus.disconnect(service, path, service, QStringLiteral("ActionInvoked"), this,
+                       SLOT(OnActionInvoked(uint, QString)));
+        bus.disconnect(service, path, service, QStringLiteral("NotificationClosed"), this,
+                       SLOT(OnNotificationClosed(uint, uint)));
+        m_offerLoop = nullptr;
+        m_offerAccepted = nullptr;
+    });
+    bus.connect(service, path, service, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
+    bus.connect(service, path, service, QStringLiteral("NotificationClosed"), this,
+                SLOT(OnNotificationClosed(uint, uint)));
+    const QDBusReply<uint> id =
         notify.call(QStringLiteral("Notify"), QStringLiteral("Horalune"), 0u, QString(),
                     QStringLiteral("发现新版本 %1").arg(version), notes,
                     QStringList{QStringLiteral("install"), QStringLiteral("立即安装")}, QVariantMap(), -1);
     if (!id.isValid())
         return Ask(text);
-    QEventLoop loop;
-    bool accepted = false;
-    auto bus = QDBusConnection::sessionBus();
-    const QString service = QStringLiteral("org.freedesktop.Notifications");
-    const QString path = QStringLiteral("/org/freedesktop/Notifications");
+    m_offerId = id.value();
     QTimer timeout;
     timeout.setSingleShot(true);
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    m_offerId = id.value();
-    m_offerAccepted = &accepted;
-    m_offerLoop = &loop;
-    bus.connect(service, path, service, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
-    bus.connect(service, path, service, QStringLiteral("NotificationClosed"), this,
-                SLOT(OnNotificationClosed(uint, uint)));
     timeout.start(OfferWaitMs);
     loop.exec();
-    bus.disconnect(service, path, service, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
-    bus.disconnect(service, path, service, QStringLiteral("NotificationClosed"), this,
-                   SLOT(OnNotificationClosed(uint, uint)));
-    m_offerLoop = nullptr;
-    m_offerAccepted = nullptr;
     return accepted;
 }
 
@@ -517,5 +519,5 @@ int TUpdater::Run()
             args << QStringLiteral("--data-dir") << ChosenDataDir;
         QProcess::startDetached(ResPath + QStringLiteral("Horalune"), args, ResPath);
     }
-    return Finish(Done, QStringLiteral("更新完成：版本 ") + version, QStringLiteral("已更新到版本 ") + version, true);
+    return Finish(Done, QStringLiteral("更新完成：版本 ") + version, QStringLiteral("已更新到版本 ") + version, false);
 }

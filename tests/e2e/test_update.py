@@ -27,6 +27,37 @@ KEY_FILE = os.path.join(HERE, "..", "data", "update", "update-test.key")
 OLD_HISTORY = "V1.41 正式版\r\n".encode("gbk")
 NOBODY = 65534
 AS_NOBODY = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups", "--"]
+AS_USER = AS_NOBODY if os.geteuid() == 0 else []
+WAIT_FOR_SERVICE = r"""
+import os, time, dbus
+bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+while not bus.name_has_owner("org.freedesktop.Notifications"):
+    time.sleep(0.1)
+"""
+# Waits for the updater's notification on the mock notification service, then answers it
+# as the user would: the install button, or closing it.
+ANSWER_NOTIFICATION = r"""
+import os, sys, time, dbus
+bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+name, path = "org.freedesktop.Notifications", "/org/freedesktop/Notifications"
+answer, nid = sys.argv[1], int(sys.argv[2])
+calls = []
+for _ in range(3000):
+    if bus.name_has_owner(name):
+        mock = dbus.Interface(bus.get_object(name, path), "org.freedesktop.DBus.Mock")
+        calls = [c for c in mock.GetCalls() if c[1] == "Notify"]
+        if calls:
+            break
+    time.sleep(0.1)
+if not calls:
+    sys.exit("no notification came")
+print(calls[0][2][3])
+mock.ClearCalls()
+if answer == "install":
+    mock.EmitSignal(name, "ActionInvoked", "us", [dbus.UInt32(nid), "install"])
+else:
+    mock.EmitSignal(name, "NotificationClosed", "uu", [dbus.UInt32(nid), dbus.UInt32(2)])
+"""
 NEW_HISTORY = "V1.42 正式版\r\n  * 新功能\r\n".encode("gbk")
 
 
@@ -93,6 +124,7 @@ class UpdateTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.server.shutdown()
+        cls.server.server_close()
 
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="horalune-update-")
@@ -123,12 +155,15 @@ class UpdateTest(unittest.TestCase):
         with open(os.path.join(self.data, "Config.ini"), "wb") as f:
             f.write(text.encode("gbk"))
 
-    def run_update(self, *args, as_root=False):
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.tmp, HOME=self.tmp, QT_QPA_PLATFORM="offscreen")
+    def env(self, **more):
+        return dict(os.environ, XDG_RUNTIME_DIR=self.tmp, HOME=self.tmp, QT_QPA_PLATFORM="offscreen", **more)
+
+    def run_update(self, *args, as_root=False, gui=False, env=None):
         # The updater never installs as root: on a root shell it runs as nobody.
         prefix = AS_NOBODY if os.geteuid() == 0 and not as_root else []
-        return subprocess.run(prefix + [os.path.join(self.prog, "Update"), "--data-dir", self.data, "--no-gui"]
-                              + list(args), capture_output=True, env=env, timeout=120)
+        return subprocess.run(prefix + [os.path.join(self.prog, "Update"), "--data-dir", self.data]
+                              + ([] if gui else ["--no-gui"]) + list(args),
+                              capture_output=True, env=env or self.env(), timeout=300)
 
     def log(self):
         with open(os.path.join(self.data, "Logs", "Log.txt"), "rb") as f:
@@ -249,6 +284,41 @@ class UpdateTest(unittest.TestCase):
                 # Silent: a failed check is only logged.
                 r = self.run_update("Silent")
                 self.assertEqual((r.returncode, r.stdout), (1, b""))
+
+    def test_silent_offer_is_a_desktop_notification(self):
+        package = tar_gz([("Horalune", b"new program")])
+        Server.routes = {"/Horalune/kt.htm": manifest("1.42", package), "/pkg.tar.gz": package}
+        bus = subprocess.Popen(AS_USER + ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, text=True, env=self.env())
+        try:
+            env = self.env(DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().strip())
+            daemon = subprocess.Popen(AS_USER + ["/usr/bin/python3", "-m", "dbusmock", "--session", "--template",
+                                                 "notification_daemon"], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                subprocess.run(AS_USER + ["/usr/bin/python3", "-c", WAIT_FOR_SERVICE], env=env, check=True, timeout=300)
+                before = self.snapshot()
+                for nid, answer in enumerate(("close", "install"), start=1):
+                    user = subprocess.Popen(AS_USER + ["/usr/bin/python3", "-c", ANSWER_NOTIFICATION, answer, str(nid)],
+                                            env=env, stdout=subprocess.PIPE, text=True)
+                    r = self.run_update("Silent", gui=True, env=env)
+                    shown, _ = user.communicate(timeout=300)
+                    self.assertEqual(user.returncode, 0)
+                    self.assertEqual(shown.strip(), "发现新版本 1.42")
+                    self.assertEqual((r.returncode, r.stdout), (0, b""), r.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(self.prog, ".update-staging")))
+                    if answer == "close":
+                        self.assertEqual(self.snapshot(), before)
+                        self.assertIn("发现新版本 1.42，未安装", self.log()[-1])
+                self.assertEqual(self.snapshot()["Horalune"], b"new program")
+                self.assertIn("更新完成：版本 1.42", self.log()[-1])
+            finally:
+                daemon.terminate()
+                daemon.wait()
+        finally:
+            bus.terminate()
+            bus.wait()
+            bus.stdout.close()
 
     def test_one_updater_at_a_time(self):
         # A live process holds the data folder's lock: the second updater leaves at once.

@@ -204,7 +204,8 @@ class UpdateTest(unittest.TestCase):
             out = r.stdout.decode()
             self.assertIn("发现新版本 1.42", out)
             self.assertIn("修正若干问题", out)
-            self.assertIn("已更新到版本 1.42", out)
+            # Silent: after the offer the update goes on without a further word.
+            self.assertEqual("已更新到版本 1.42" in out, not args)
             files = self.snapshot()
             self.assertEqual(files["Horalune"], b"new program")
             self.assertEqual(files["History.txt"], NEW_HISTORY)

@@ -324,7 +324,7 @@ QString TUpdater::Extract(const QString &package, const QString &into)
         if (!line.startsWith(QLatin1Char('-')) && !line.startsWith(QLatin1Char('d')))
             return QStringLiteral("更新包含有不允许的文件类型：") + line;
     QDir().mkpath(into);
-    RunTar({QStringLiteral("-xf"), package, QStringLiteral("-C"), into, QStringLiteral("--no-same-owner"),
+    RunTar({QStringLiteral("-xmf"), package, QStringLiteral("-C"), into, QStringLiteral("--no-same-owner"),
             QStringLiteral("--no-same-permissions"), QStringLiteral("--no-overwrite-dir")},
            &error);
     if (!error.isEmpty())

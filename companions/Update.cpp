@@ -6,6 +6,7 @@
 #include "companions/UUpdater.h"
 #include "core/Globals.h"
 #include "core/UCfgMgr.h"
+#include "ui/UTranslations.h"
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Horalune"));
     app.setQuitOnLastWindowClosed(false);
+    // Qt's buttons ("确定", "是", "否") in the words of the program.
+    InstallQtTranslations(&app);
     InitPaths(DataDirArgument(argc, argv));
 
     // Each returning connection starts a check: only one runs at a time.

@@ -18,6 +18,7 @@
 #include "calendar/UDateMgr.h"
 #include "core/UFormatDT.h"
 #include "app/main/UFrmTrayClock.h"
+#include "app/main/UFrmAbout.h"
 #include "ui/UStyles.h"
 #include "app/reminders/UReminders.h"
 #include "app/tasks/UTaskActionHost.h"
@@ -372,6 +373,24 @@ private slots:
         QVERIFY(pages->tabBar()->isHidden());
         TFrmMain::SetTabsVisible(pages, true);
         QVERIFY(!pages->tabBar()->isHidden());
+    }
+
+    void aboutActionsOpenOneBoxAtTheirPage()
+    {
+        TFrmMain frm(false);
+        frm.Action("actHis")->trigger();
+        const auto boxes = [&frm] { return frm.findChildren<TFrmAbout *>(); };
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().first()->pgcHelp->currentIndex(), 1);
+        // A second request brings the same box forward at its page.
+        frm.Action("actAbout")->trigger();
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().first()->pgcHelp->currentIndex(), 0);
+        frm.Action("actDesc")->trigger();
+        QCOMPARE(boxes().first()->pgcHelp->currentIndex(), 1);
+        QVERIFY(boxes().first()->isVisible());
+        boxes().first()->close();
+        QTRY_COMPARE(boxes().size(), 0);
     }
 
     void laterModulesActionsAreDisabledNotSilent()

@@ -94,6 +94,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if body is None:
             self.send_error(404)
             return
+        if isinstance(body, str):  # a redirect to this address
+            self.send_response(302)
+            self.send_header("Location", body)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         self.send_response(200)
         if self.path.endswith("-nolength"):  # the body ends when the connection closes
             self.send_header("Connection", "close")
@@ -269,6 +275,7 @@ class UpdateTest(unittest.TestCase):
             "manifest missing": (None, {}),
             "package missing": (None, {"/Horalune/kt.htm": manifest("1.42", good)}),
             "plain http beyond this machine": ("http://192.0.2.1/Horalune/kt.htm", {}),
+            "redirect to plain http beyond this machine": (None, {"/Horalune/kt.htm": "http://192.0.2.1/kt.htm"}),
             "package over plain http beyond this machine": (
                 None, {"/Horalune/kt.htm": manifest("1.42", good, url="http://192.0.2.1/pkg.tar.gz")}),
         }
@@ -282,6 +289,8 @@ class UpdateTest(unittest.TestCase):
                 self.assertEqual(self.snapshot(), before)
                 self.assertFalse(os.path.exists(os.path.join(self.prog, ".update-staging")))
                 self.assertIn("出错!", self.log()[-1])
+                if "beyond" in name:
+                    self.assertIn("不安全的", self.log()[-1])
                 # Silent: a failed check is only logged.
                 r = self.run_update("Silent")
                 self.assertEqual((r.returncode, r.stdout), (1, b""))

@@ -82,6 +82,18 @@ QString RunTar(const QStringList &args, QString *error)
     return QString::fromUtf8(tar.readAllStandardOutput());
 }
 
+// A process that has ended but was not yet collected by its parent counts as ended.
+bool ProcessAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
 } // namespace
 
 TUpdater::TUpdater(bool silent, bool noGui, QObject *parent) :
@@ -415,7 +427,7 @@ QString TUpdater::EndRunningCopies(bool &wereRunning)
     for (int waited = 0; waited < QuitWaitMs; waited += 100) {
         bool any = false;
         for (qint64 pid : pids)
-            any = any || QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+            any = any || ProcessAlive(pid);
         if (!any)
             return {};
         QThread::msleep(100);
@@ -517,7 +529,15 @@ int TUpdater::Run()
         QStringList args;
         if (!ChosenDataDir.isEmpty())
             args << QStringLiteral("--data-dir") << ChosenDataDir;
-        QProcess::startDetached(ResPath + QStringLiteral("Horalune"), args, ResPath);
+        // The program started again keeps none of this run's output channels.
+        QProcess program;
+        program.setProgram(ResPath + QStringLiteral("Horalune"));
+        program.setArguments(args);
+        program.setWorkingDirectory(ResPath);
+        program.setStandardInputFile(QProcess::nullDevice());
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        program.startDetached();
     }
     return Finish(Done, QStringLiteral("更新完成：版本 ") + version, QStringLiteral("已更新到版本 ") + version, false);
 }

@@ -171,9 +171,12 @@ class UpdateTest(unittest.TestCase):
                               + ([] if gui else ["--no-gui"]) + list(args),
                               capture_output=True, env=env or self.env(), timeout=300)
 
-    def log(self):
+    def log_text(self):
         with open(os.path.join(self.data, "Logs", "Log.txt"), "rb") as f:
-            return f.read().decode("gbk").splitlines()
+            return f.read().decode("gbk")
+
+    def log(self):
+        return self.log_text().splitlines()
 
     def snapshot(self):
         files = {}
@@ -325,6 +328,66 @@ class UpdateTest(unittest.TestCase):
             finally:
                 daemon.terminate()
                 daemon.wait()
+        finally:
+            bus.terminate()
+            bus.wait()
+            bus.stdout.close()
+
+    def test_running_program_ends_before_its_files_are_replaced(self):
+        shutil.copy2(os.path.join(APP_DIR, "Horalune"), self.prog)
+        if os.geteuid() == 0:
+            os.chown(os.path.join(self.prog, "Horalune"), NOBODY, NOBODY)
+        package = tar_gz([("History.txt", NEW_HISTORY)])
+        Server.routes = {"/Horalune/kt.htm": manifest("1.42", package), "/pkg.tar.gz": package}
+        self.config(extra="TrayHintOnStart=0\r\nAutoRun=0\r\nChkUpdate=0\r\nConfExit=0\r\n[Weather]\r\nisClosed=-1\r\n")
+        bus = subprocess.Popen(AS_USER + ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, text=True, env=self.env())
+        sockets = os.path.join(self.tmp, "horalune")
+        try:
+            addr = bus.stdout.readline().strip()
+            env = self.env(DBUS_SESSION_BUS_ADDRESS=addr, DBUS_SYSTEM_BUS_ADDRESS=addr)
+            program = subprocess.Popen(AS_USER + [os.path.join(self.prog, "Horalune"), "--data-dir", self.data],
+                                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                # The program writes its own update address at start; once that is saved the
+                # test's address goes back in.
+                log = os.path.join(self.data, "Logs", "Log.txt")
+                for _ in range(3000):
+                    if os.path.exists(log) and "检测托盘时钟激活状态" in self.log_text():
+                        break
+                    program.wait(timeout=0.1) if program.poll() is not None else threading.Event().wait(0.1)
+                self.assertIsNone(program.poll())
+                cfg = os.path.join(self.data, "Config.ini")
+                with open(cfg, "rb") as f:
+                    text = f.read().decode("gbk")
+                ours = "SOFTURL=http://127.0.0.1:%d/Horalune/kt.htm" % self.port
+                text = "\r\n".join(ours if l.startswith("SOFTURL=") else l for l in text.split("\r\n"))
+                with open(cfg, "wb") as f:
+                    f.write(text.encode("gbk"))
+                first = set(os.listdir(sockets))
+                r = self.run_update(env=env)
+                self.assertEqual(r.returncode, 0, (r.stdout.decode(), r.stderr.decode()))
+                # The copy that ran has ended (it was asked to), the files are new, and the
+                # program was started again.
+                self.assertIsNotNone(program.wait(timeout=60))
+                self.assertEqual(self.snapshot()["History.txt"], NEW_HISTORY)
+                self.assertTrue(any("更新完成：版本 1.42" in l for l in self.log()), self.log())
+                again = []
+                for _ in range(3000):
+                    again = [n for n in os.listdir(sockets) if n not in first and n.endswith(".sock")]
+                    if again:
+                        break
+                    threading.Event().wait(0.1)
+                self.assertTrue(again)
+            finally:
+                # The copy started again is not the one under test.
+                for name in os.listdir(sockets) if os.path.isdir(sockets) else []:
+                    pid = int(name[len("horalune-"):-len(".sock")])
+                    if pid != program.pid and os.path.exists("/proc/%d" % pid):
+                        os.kill(pid, 9)
+                if program.poll() is None:
+                    program.kill()
+                    program.wait()
         finally:
             bus.terminate()
             bus.wait()

@@ -184,7 +184,10 @@ struct TCfgKey
                                                                                                                    \
     K(AboutScrollSpeed,        "About",      "ScrollSpeed",     Integer,     "5")                                  \
     K(AboutStarNums,           "About",      "StarNums",        Integer,     "300")                                \
-    K(AboutStarSpeed,          "About",      "StarSpeed",       Integer,     "15")
+    K(AboutStarSpeed,          "About",      "StarSpeed",       Integer,     "15")                                 \
+                                                                                                                   \
+    /* Largest update package the updater downloads, in KiB. */                                                     \
+    K(UpdateMaxSizeKB,         "Update",     "MaxSizeKB",       Integer,     "262144")
 // clang-format on
 
 namespace Cfg {

@@ -4,6 +4,11 @@
 
 #include <QString>
 
+// The proxy password of the network settings is kept in the keyring under these names
+// (owner, key) too, never in Config.ini.
+inline constexpr const char *ProxySecretOwner = "Net";
+inline constexpr const char *ProxySecretKey = "ProxyPassword";
+
 class ITaskSecretStore
 {
 public:

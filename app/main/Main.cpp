@@ -245,11 +245,8 @@ void TFrmMain::ThdLoadStep()
                             TSpecialFolder::Autostart);
 
     if (IsOnline() && CfgMgr->ReadBool(Cfg::GeneralChkUpdate)) {
-        const QString updater = LibPath + "Update";
-        if (QFile::exists(updater)) {
-            WriteLog("检查更新");
-            QProcess::startDetached(updater, {"Silent"}, LibPath);
-        }
+        WriteLog("检查更新");
+        RunUpdater(true);
     }
 
     WriteLog("检测托盘时钟激活状态");

@@ -30,6 +30,7 @@ class TLogindWatch;
 class THotKeyMgr;
 class TFrmTrayClock;
 class TfrmFeastList;
+class TFrmAbout;
 class TCaptionDrag;
 struct TStyleScheme;
 
@@ -215,6 +216,8 @@ private:
     void nCopyAllWeaClick();
     void actHelpExecute();
     void actFeastExecute();
+    // The about box at page 0 ("关于") or 1 ("历史"); one at a time.
+    void ShowAbout(int page);
     void OpenWeatherSite();
     void RunDesktopTool(const QStringList &candidates, const QString &what);
     void CenterTodayLabels();
@@ -299,6 +302,7 @@ private:
     QPixmap m_trayPicture;
     TFrmTrayClock *m_trayClock = nullptr;
     QPointer<TfrmFeastList> m_frmFeastList;
+    QPointer<TFrmAbout> m_frmAbout;
     int m_flashSteps = 0;
 
     THotKeyMgr *m_hotKeys = nullptr;

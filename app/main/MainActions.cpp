@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@
 #include <QUrl>
 
 #include "app/calendar/UfrmFeastList.h"
+#include "app/main/UFrmAbout.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/UCfgMgr.h"
@@ -299,6 +301,19 @@ void TFrmMain::actHelpExecute()
     QMessageBox::information(this, "帮助", "找不到帮助文件：" + ResPath + "Help.html");
 }
 
+void TFrmMain::ShowAbout(int page)
+{
+    if (m_frmAbout) {
+        m_frmAbout->pgcHelp->setCurrentIndex(page);
+        ForceForeground(m_frmAbout);
+        return;
+    }
+    m_frmAbout = new TFrmAbout(this, page);
+    m_frmAbout->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_frmAbout, &TFrmAbout::checkUpdate, this, [this] { RunUpdater(false); });
+    m_frmAbout->show();
+}
+
 void TFrmMain::RunUpdater(bool silent)
 {
     if (!IsOnline()) {
@@ -312,7 +327,13 @@ void TFrmMain::RunUpdater(bool silent)
             QMessageBox::information(this, "检查更新", "找不到更新程序：" + updater);
         return;
     }
-    QProcess::startDetached(updater, silent ? QStringList{"Silent"} : QStringList{}, LibPath);
+    QStringList args;
+    if (silent)
+        args << "Silent";
+    // The updater reads the same Config.ini and writes the same log as this copy, also
+    // when it lives beside the libraries of an installed copy.
+    args << "--data-dir" << QDir::cleanPath(AppPath);
+    QProcess::startDetached(updater, args, LibPath);
 }
 
 void TFrmMain::RunDesktopTool(const QStringList &candidates, const QString &what)

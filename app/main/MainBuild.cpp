@@ -248,9 +248,9 @@ void TFrmMain::BuildActions()
     MakeAction("actPlugSet", "插件配置", later);
     MakeAction("actFeast", "节日设置", guarded([this] { actFeastExecute(); }));
     MakeAction("actHelp", "使用帮助", [this] { actHelpExecute(); });
-    MakeAction("actAbout", "关于", later);
-    MakeAction("actDesc", "介绍", later);
-    MakeAction("actHis", "历史", later);
+    MakeAction("actAbout", "关于", [this] { ShowAbout(0); });
+    MakeAction("actDesc", "介绍", [this] { ShowAbout(1); });
+    MakeAction("actHis", "历史", [this] { ShowAbout(1); });
     MakeAction("actChkUpdate", "检查更新", [this] { RunUpdater(false); });
     MakeAction("actForum", "论坛交流", [] { QDesktopServices::openUrl(QUrl("https://horalune.example.org/forum/")); });
     MakeAction("actWEB", "访问网站", [] { QDesktopServices::openUrl(QUrl("https://horalune.example.org/")); });

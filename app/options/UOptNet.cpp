@@ -13,9 +13,8 @@
 #include <QSpinBox>
 
 namespace {
-// The proxy password lives in the keyring under this name, never in Config.ini.
-const QString SecretOwner = QStringLiteral("Net");
-const QString SecretKey = QStringLiteral("ProxyPassword");
+const QString SecretOwner = QString::fromLatin1(ProxySecretOwner);
+const QString SecretKey = QString::fromLatin1(ProxySecretKey);
 } // namespace
 
 TOptNet::TOptNet(QWidget *parent) : TOptPage(QStringLiteral("网络"), parent)

@@ -19,6 +19,7 @@
 #include "calendar/UDateMgr.h"
 #include "core/UFormatDT.h"
 #include "app/main/UFrmTrayClock.h"
+#include "app/main/UFrmAbout.h"
 #include "ui/UStyles.h"
 #include "app/reminders/UReminders.h"
 #include "app/tasks/UTaskActionHost.h"
@@ -372,19 +373,35 @@ private slots:
         QVERIFY(!pages->tabBar()->isHidden());
     }
 
+    void aboutActionsOpenOneBoxAtTheirPage()
+    {
+        TFrmMain frm(false);
+        frm.Action("actHis")->trigger();
+        const auto boxes = [&frm] { return frm.findChildren<TFrmAbout *>(); };
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().first()->pgcHelp->currentIndex(), 1);
+        // A second request brings the same box forward at its page.
+        frm.Action("actAbout")->trigger();
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().first()->pgcHelp->currentIndex(), 0);
+        frm.Action("actDesc")->trigger();
+        QCOMPARE(boxes().first()->pgcHelp->currentIndex(), 1);
+        QVERIFY(boxes().first()->isVisible());
+        boxes().first()->close();
+        QTRY_COMPARE(boxes().size(), 0);
+    }
+
     void laterModulesActionsAreDisabledNotSilent()
     {
         TFrmMain frm(false);
-        for (const char *name : {"actAbout"})
-            QVERIFY2(!frm.Action(name)->isEnabled(), name);
         // The task editor is installed with the window: a new reminder can be made.
         for (const char *name : {"actNewAlert", "btnNewAlert"})
             QVERIFY2(frm.Action(name)->isEnabled(), name);
         // Without the task manager's hooks the task-list files cannot be touched.
         for (const char *name : {"actOpen", "actImport", "actExportAll", "actExportSel"})
             QVERIFY2(!frm.Action(name)->isEnabled(), name);
-        for (const char *name :
-             {"actExit", "PauseRep", "actMute", "WeaFresh", "actToday", "actFeast", "actOpt", "btnOpt"})
+        for (const char *name : {"actExit", "PauseRep", "actMute", "WeaFresh", "actToday", "actFeast", "actOpt",
+                                 "btnOpt", "actAbout", "actHis"})
             QVERIFY2(frm.Action(name)->isEnabled(), name);
     }
 

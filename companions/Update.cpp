@@ -1,0 +1,39 @@
+// Update [Silent] [--data-dir DIR] [--no-gui]: the program's update check, started by the
+// program itself ("检查更新", at start and when the connection returns).
+#include <QApplication>
+#include <QLockFile>
+
+#include "companions/UUpdater.h"
+#include "core/Globals.h"
+#include "core/UCfgMgr.h"
+#include "ui/UTranslations.h"
+
+int main(int argc, char *argv[])
+{
+    bool silent = false, noGui = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.compare(QLatin1String("Silent"), Qt::CaseInsensitive) == 0)
+            silent = true;
+        else if (a == QLatin1String("--no-gui"))
+            noGui = true;
+    }
+    if (noGui)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Horalune"));
+    app.setQuitOnLastWindowClosed(false);
+    // Qt's buttons ("确定", "是", "否") in the words of the program.
+    InstallQtTranslations(&app);
+    InitPaths(DataDirArgument(argc, argv));
+
+    // Each returning connection starts a check: only one runs at a time.
+    QLockFile lock(AppPath + QStringLiteral("Update.lock"));
+    if (!lock.tryLock(0)) {
+        WriteLog(QStringLiteral("检查更新：另一个更新程序正在运行"));
+        return TUpdater::Done;
+    }
+    CfgMgr = new TCfgMgr();
+    TUpdater updater(silent, noGui);
+    return updater.Run();
+}

@@ -5,6 +5,13 @@
 
 QFont UIFont;
 
+QColor ColourOf(quint32 color) { return QColor::fromRgba(ColorToArgb(color)); }
+
+quint32 TColorOf(const QColor &colour)
+{
+    return quint32(colour.red()) | (quint32(colour.green()) << 8) | (quint32(colour.blue()) << 16);
+}
+
 QFont FontOfSpec(const TFontSpec &fontText)
 {
     QFont f;
@@ -24,6 +31,6 @@ void ApplyFontSpec(QWidget *w, const TFontSpec &fontText)
         return;
     w->setFont(FontOfSpec(fontText));
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgba(ColorToArgb(fontText.color)));
+    pal.setColor(QPalette::WindowText, FontColour(fontText));
     w->setPalette(pal);
 }

@@ -45,7 +45,6 @@ void AddOkCancel(QDialog &dlg, QFormLayout *form)
     QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
 }
 
-QColor FontColour(const TFontSpec &spec) { return QColor::fromRgba(ColorToArgb(spec.color)); }
 } // namespace
 
 bool InputNumberDialog(QWidget *parent, const QString &caption, const QString &prompt, QString &text)
@@ -153,14 +152,14 @@ void TfrmCal::ApplySettings()
     Cal->SetStartOfWeek(CfgMgr->ReadBool(Cfg::CalStart1) ? 1 : 0);
     Cal->GridWidth = qMax(0, CfgMgr->ReadInteger(Cfg::CalGridW));
     const bool picture = CfgMgr->ReadInteger(Cfg::CalBackShowType) != 0;
-    Cal->Color = QColor::fromRgba(ColorToArgb(CfgMgr->ReadColor(Cfg::CalColor)));
+    Cal->Color = ColourOf(CfgMgr->ReadColor(Cfg::CalColor));
     QString pic = CfgMgr->ReadString(Cfg::CalPic);
     if (pic.isEmpty())
         pic = AppPath + QStringLiteral("Back.jpg");
     Cal->SetImgFile(picture && QFileInfo::exists(pic) ? pic : QString(), picture);
     font(Cfg::CalMonthFont, Cal->MonthFont, &Cal->MonthColor);
     Cal->ShowJR = CfgMgr->ReadBool(Cfg::CalShowJR);
-    Cal->MemoColor = QColor::fromRgba(ColorToArgb(CfgMgr->ReadColor(Cfg::CalMemoColor)));
+    Cal->MemoColor = ColourOf(CfgMgr->ReadColor(Cfg::CalMemoColor));
     SyncBoxes();
     Cal->update();
 }

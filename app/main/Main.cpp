@@ -210,6 +210,12 @@ void TFrmMain::LoadSettings()
     Action("PauseRep")->setChecked(CfgMgr->ReadBool(Cfg::GeneralPause));
     PauseRepExecute();
     WriteLog(" 加载天气设置");
+    ApplyTodaySettings();
+    WriteLog("配置加载完毕");
+}
+
+void TFrmMain::ApplyTodaySettings()
+{
     TFontSpec f = CfgMgr->ReadFont(Cfg::AppearanceCityFont);
     ApplyFontSpec(lblCity, f);
     f = CfgMgr->ReadFont(Cfg::AppearanceTmpFont);
@@ -228,7 +234,12 @@ void TFrmMain::LoadSettings()
     ApplyFontSpec(lblBoot, f);
     ApplyFontSpec(lblBoot2, f);
     ShowWeather();
-    WriteLog("配置加载完毕");
+}
+
+void TFrmMain::ApplyAutoStart()
+{
+    ShortcutInSpecialFolder(QCoreApplication::applicationFilePath(), "Horalune", AutoStartArguments(),
+                            CfgMgr->ReadBool(Cfg::GeneralAutoRun), TSpecialFolder::Autostart);
 }
 
 void TFrmMain::ThdLoadStep()
@@ -240,9 +251,7 @@ void TFrmMain::ThdLoadStep()
     CfgMgr->SaveConfig();
 
     WriteLog("设置自启动");
-    const bool autoRun = CfgMgr->ReadBool(Cfg::GeneralAutoRun);
-    ShortcutInSpecialFolder(QCoreApplication::applicationFilePath(), "Horalune", AutoStartArguments(), autoRun,
-                            TSpecialFolder::Autostart);
+    ApplyAutoStart();
 
     if (IsOnline() && CfgMgr->ReadBool(Cfg::GeneralChkUpdate)) {
         WriteLog("检查更新");

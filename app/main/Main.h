@@ -177,6 +177,10 @@ private:
     void InitControls();
     void LoadTasks();
     void LoadSettings();
+    // Today-page fonts, the weather labels and the weather interval from the settings.
+    void ApplyTodaySettings();
+    // The autostart entry made or removed as "AutoRun" says.
+    void ApplyAutoStart();
     void ThdLoadStep();
     void ThdLoadVCLStep();
     void ArmTick();

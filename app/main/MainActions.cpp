@@ -5,7 +5,6 @@
 #include "app/calendar/UMemo.h"
 #include "app/calendar/UfrmCal.h"
 #include "app/options/UFrmSet.h"
-#include "platform/UAutoStart.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -131,8 +130,7 @@ void TFrmMain::OpenOptions(int page)
 
 void TFrmMain::ApplyOptions()
 {
-    ShortcutInSpecialFolder(QCoreApplication::applicationFilePath(), "Horalune", AutoStartArguments(),
-                            CfgMgr->ReadBool(Cfg::GeneralAutoRun), TSpecialFolder::Autostart);
+    ApplyAutoStart();
     if (CfgMgr->ReadBool(Cfg::GeneralAutoClrMem))
         tmrMem.start(qMax(1, CfgMgr->ReadInteger(Cfg::GeneralClrMemTime)) * 60000);
     else
@@ -145,8 +143,7 @@ void TFrmMain::ApplyOptions()
         ApplyStyle(style);
     if (TrayClockAvailable)
         SetTrayClockActive(CfgMgr->ReadBool(Cfg::TrayClockExtTrayClk));
-    // Today-page fonts, weather labels and interval.
-    LoadSettings();
+    ApplyTodaySettings();
     // The hot keys from the rows just stored, or none when switched off.
     if (QAction *disable = Action("DisableHK")) {
         disable->setChecked(CfgMgr->ReadBool(Cfg::GeneralDisableHK));

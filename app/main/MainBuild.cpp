@@ -2,6 +2,7 @@
 // the today page and the status bar.
 #include "app/main/Main.h"
 
+#include "ui/UFonts.h"
 #include "controls/UCaptionDrag.h"
 #include "controls/ULinkLabel.h"
 #include "controls/UToolBarFit.h"
@@ -587,7 +588,7 @@ void TFrmMain::BuildTodayPage(QWidget *page)
     for (int i = 0; i < 7; ++i) {
         lblDay[i] = label(pnlFeast, QString("lblDay%1").arg(i + 1).toLatin1().constData());
         QPalette pal = lblDay[i]->palette();
-        pal.setColor(QPalette::WindowText, QColor::fromRgba(ColorToArgb(colours[i])));
+        pal.setColor(QPalette::WindowText, ColourOf(colours[i]));
         lblDay[i]->setPalette(pal);
         feast->addWidget(lblDay[i]);
     }

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QToolTip>
 
+#include "ui/UFonts.h"
 #include "app/main/Main.h"
 #include "core/UCfgMgr.h"
 #include "core/UColors.h"
@@ -97,7 +98,7 @@ static void drawPart(QPainter &p, const TCfgKey &fontKey, int x, int y, const QS
 {
     const TFontSpec fontText = CfgMgr->ReadFont(fontKey);
     p.setFont(FontOfSpec(fontText));
-    p.setPen(QColor::fromRgba(ColorToArgb(fontText.color)));
+    p.setPen(FontColour(fontText));
     const QFontMetrics fm(p.font());
     p.drawText(x, y + fm.ascent(), text);
 }

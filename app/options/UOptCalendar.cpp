@@ -14,31 +14,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-namespace {
-// Two radio buttons standing for two stored texts or numbers of one key.
-void BindPair(TOptPage *page, const std::function<void(std::function<void()>, std::function<bool()>)> &bind,
-              QRadioButton *first, QRadioButton *second, const std::function<bool()> &storedFirst,
-              const std::function<void(bool)> &write)
-{
-    Q_UNUSED(page);
-    auto loaded = std::make_shared<bool>(true);
-    bind(
-        [=] {
-            *loaded = storedFirst();
-            (*loaded ? first : second)->setChecked(true);
-        },
-        [=] {
-            if (first->isChecked() == *loaded)
-                return false;
-            write(*loaded = first->isChecked());
-            return true;
-        });
-}
-} // namespace
-
 TOptCalendar::TOptCalendar(QWidget *parent) : TOptPage(QStringLiteral("日历"), parent)
 {
-    auto bind = [this](std::function<void()> l, std::function<bool()> s) { Bind(std::move(l), std::move(s)); };
     BoolBox(Cfg::CalStart1, QStringLiteral("星期显示从周一开始"), "chkStart1");
     BoolBox(Cfg::CalSimHeader, QStringLiteral("星期显示采用简单格式"), "chkSimpleHeader");
     BoolBox(Cfg::CalCalMon, QStringLiteral("背景显示当前月份"), "chkCalMon");
@@ -54,8 +31,8 @@ TOptCalendar::TOptCalendar(QWidget *parent) : TOptPage(QStringLiteral("日历"),
     nl->addWidget(right);
     nl->addWidget(bottom);
     nl->addStretch();
-    BindPair(
-        this, bind, right, bottom, [] { return CfgMgr->ReadString(Cfg::CalNLPos) == QStringLiteral("Right"); },
+    RadioPair(
+        right, bottom, [] { return CfgMgr->ReadString(Cfg::CalNLPos) == QStringLiteral("Right"); },
         [](bool r) { CfgMgr->WriteString(Cfg::CalNLPos, r ? QStringLiteral("Right") : QStringLiteral("Bottom")); });
     BoolBox(Cfg::CalShowJR, QStringLiteral("显示节日节气"), "chkCalShowJR");
     QBoxLayout *grid = Row();
@@ -102,8 +79,8 @@ TOptCalendar::TOptCalendar(QWidget *parent) : TOptPage(QStringLiteral("日历"),
     auto *kind = new QButtonGroup(this);
     kind->addButton(byColour);
     kind->addButton(byPicture);
-    BindPair(
-        this, bind, byColour, byPicture, [] { return CfgMgr->ReadInteger(Cfg::CalBackShowType) == 0; },
+    RadioPair(
+        byColour, byPicture, [] { return CfgMgr->ReadInteger(Cfg::CalBackShowType) == 0; },
         [](bool colour) { CfgMgr->WriteInteger(Cfg::CalBackShowType, colour ? 0 : 1); });
     // The weekday header's height and font are kept as stored.
     auto *hidden = new QWidget(this);

@@ -20,15 +20,12 @@
 
 TOptChime::TOptChime(QWidget *parent) : TOptPage(QStringLiteral("报时"), parent)
 {
-    QCheckBox *is24 = BoolBox(Cfg::ReportIs24, QStringLiteral("24小时制"), "chk24Hour");
-    QCheckBox *zdbs = BoolBox(Cfg::ReportZDBS, QStringLiteral("整点报时"), "chkZDBS");
+    BoolBox(Cfg::ReportIs24, QStringLiteral("24小时制"), "chk24Hour");
+    BoolBox(Cfg::ReportZDBS, QStringLiteral("整点报时"), "chkZDBS");
     BoolBox(Cfg::ReportUseStars, QStringLiteral("整点报时使用明星声音"), "chkUseStars");
     BoolBox(Cfg::ReportBDBS, QStringLiteral("半点报时"), "chkBDBS");
-    Q_UNUSED(is24);
-    Q_UNUSED(zdbs);
 
-    QCheckBox *volLimit =
-        BoolBox(Cfg::ReportIsVolLimit, QStringLiteral("启用报时音量限制(系统总音量的百分比)："), "chkReportVol");
+    BoolBox(Cfg::ReportIsVolLimit, QStringLiteral("启用报时音量限制(系统总音量的百分比)："), "chkReportVol");
     QBoxLayout *volRow = Row();
     auto *volume = new QSlider(Qt::Horizontal, this);
     volume->setObjectName(QStringLiteral("tbReportVol"));
@@ -46,7 +43,6 @@ TOptChime::TOptChime(QWidget *parent) : TOptPage(QStringLiteral("报时"), paren
              CfgMgr->WriteInteger(Cfg::ReportReportVol, *loadedVol = volume->value());
              return true;
          });
-    Q_UNUSED(volLimit);
 
     BoolBox(Cfg::ReportRLimit, QStringLiteral("启用时间段限制(24时制, 例如4点-23点)："), "chkReportLimit");
     QBoxLayout *limitRow = Row();

@@ -87,8 +87,6 @@ void TOptGeneral::Load()
     }
 }
 
-bool TOptGeneral::Check(QString &) { return true; }
-
 bool TOptGeneral::Save()
 {
     bool changed = TOptPage::Save();

@@ -8,7 +8,6 @@ class TOptGeneral : public TOptPage
     Q_OBJECT
 public:
     explicit TOptGeneral(QWidget *parent = nullptr);
-    bool Check(QString &error) override;
     bool Save() override;
     void Load() override;
 

@@ -11,15 +11,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 
 namespace {
-quint32 ToTColor(const QColor &c) { return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16); }
-
 void ShowColour(QPushButton *b, quint32 colour)
 {
-    const QColor c = QColor::fromRgba(ColorToArgb(colour));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; min-width: 48px; }").arg(c.name()));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; min-width: 48px; }").arg(ColourOf(colour).name()));
     b->setProperty("colour", colour);
 }
 
@@ -51,6 +49,23 @@ bool TOptPage::Save()
     for (auto &b : m_bindings)
         changed = b.second() || changed;
     return changed;
+}
+
+void TOptPage::RadioPair(QRadioButton *first, QRadioButton *second, std::function<bool()> storedFirst,
+                         std::function<void(bool)> write)
+{
+    auto loaded = std::make_shared<bool>(true);
+    Bind(
+        [=] {
+            *loaded = storedFirst();
+            (*loaded ? first : second)->setChecked(true);
+        },
+        [=] {
+            if (first->isChecked() == *loaded)
+                return false;
+            write(*loaded = first->isChecked());
+            return true;
+        });
 }
 
 void TOptPage::Bind(std::function<void()> load, std::function<bool()> save)
@@ -185,9 +200,9 @@ QPushButton *TOptPage::ColourButton(const TCfgKey &key, const char *name, QWidge
     b->setObjectName(QString::fromLatin1(name));
     auto loaded = std::make_shared<quint32>(0);
     connect(b, &QPushButton::clicked, this, [=] {
-        const QColor c = QColorDialog::getColor(QColor::fromRgba(ColorToArgb(b->property("colour").toUInt())), this);
+        const QColor c = QColorDialog::getColor(ColourOf(b->property("colour").toUInt()), this);
         if (c.isValid())
-            ShowColour(b, ToTColor(c));
+            ShowColour(b, TColorOf(c));
     });
     Bind(
         [=] {

@@ -52,6 +52,10 @@ protected:
     QPushButton *FontButton(const TCfgKey &key, const QString &text, const char *name, QWidget *parent = nullptr);
     // A button showing a stored colour; clicking picks another.
     QPushButton *ColourButton(const TCfgKey &key, const char *name, QWidget *parent = nullptr);
+    // Two radio buttons standing for the two stored values of one key: `storedFirst` tells
+    // whether the key holds the first one, `write` stores the choice (true: the first).
+    void RadioPair(class QRadioButton *first, class QRadioButton *second, std::function<bool()> storedFirst,
+                   std::function<void(bool)> write);
     // Any other binding: `load` fills the control, `save` writes it and says whether it did.
     void Bind(std::function<void()> load, std::function<bool()> save);
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+#include "ui/UFonts.h"
 #include "controls/UColumnFit.h"
 #include "core/HzSpell.h"
 #include "app/main/Main.h"
@@ -71,7 +72,7 @@ void TTaskListView::ApplyAppearance()
     SetRowHeight(CfgMgr->ReadInteger(Cfg::AppearanceTaskH));
     SetGridLines(CfgMgr->ReadBool(Cfg::AppearanceTaskLine));
     const quint32 c = CfgMgr->ReadColor(Cfg::AppearanceTaskRowClr);
-    SetAltRowColor(CfgMgr->ReadBool(Cfg::AppearanceTaskAlterRowClr), QColor::fromRgba(ColorToArgb(c)));
+    SetAltRowColor(CfgMgr->ReadBool(Cfg::AppearanceTaskAlterRowClr), ColourOf(c));
 }
 
 QString TTaskListView::SubItem(int row, int index) const

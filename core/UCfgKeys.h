@@ -22,7 +22,7 @@ enum class TCfgType { Bool, Integer, String, Font, Colour, IntegerText };
 
 struct TCfgKey
 {
-    const char *Section;
+    const char *Section; // nullptr for a key of a desktop widget's section (DeskKey)
     const char *Key; // empty for a family
     TCfgType Type;
     const char *Default; // UTF-8, the stored text
@@ -189,6 +189,78 @@ struct TCfgKey
     /* Largest update package the updater downloads, in KiB. */                                                     \
     K(UpdateMaxSizeKB,         "Update",     "MaxSizeKB",       Integer,     "262144")
 // clang-format on
+
+// The keys of a desktop widget's section in Data/Desk.dat. The section is the widget's own
+// (its identity), so an entry has no section: read it with CfgMgr->ReadDesk*(section, key).
+// A key that two kinds share with different defaults has one row per kind.
+// clang-format off
+#define HORALUNE_DESK_KEYS(K) \
+    /* Every kind. */                                                                                              \
+    K(WndType,                 "WndType",         Integer,     "0")                                                \
+    K(Show,                    "Show",            Bool,        "-1")                                               \
+    K(Left,                    "Left",            Integer,     "200")                                              \
+    K(Top,                     "Top",             Integer,     "300")                                              \
+    K(Org,                     "Org",             Bool,        "-1")                                               \
+    K(Embed,                   "Embed",           Bool,        "0")                                                \
+    K(OnTop,                   "OnTop",           Bool,        "0")                                                \
+    K(NoMove,                  "NoMove",          Bool,        "0")                                                \
+    K(Hide,                    "Hide",            Bool,        "0")                                                \
+    /* Colour offsets of a background, -100 to 100 percent (every kind with a skin). */                           \
+    K(Red,                     "Red",             Integer,     "0")                                                \
+    K(Green,                   "Green",           Integer,     "0")                                                \
+    K(Blue,                    "Blue",            Integer,     "0")                                                \
+    /* Desk calendar. */                                                                                           \
+    K(CalTheme,                "Theme",           Integer,     "3")                                                \
+    K(CalAlpha,                "Alpha",           Integer,     "99")                                               \
+    K(CalDateFont,             "DateFont",        Font,        "\"宋体\", 12, [Bold], [clWhite]")                  \
+    K(CalWeekFont,             "WeekFont",        Font,        "\"宋体\", 10, [Bold], [clWhite]")                  \
+    K(CalGLFont,               "GLFont",          Font,        "\"Arial\", 10, [Bold], [clWhite]")                 \
+    K(CalJRFont,               "JRFont",          Font,        "\"宋体\", 9, [Bold], [clPurple]")                  \
+    K(CalNLFont,               "NLFont",          Font,        "\"Arial\", 10, [Bold], [clWhite]")                 \
+    K(CalShowNL,               "ShowNL",          Bool,        "-1")                                               \
+    K(CalNLPos,                "NLPos",           Integer,     "0")                                                \
+    /* Desk day schedule (section FrmDeskDay). */                                                                  \
+    K(DayTheme,                "Theme",           Integer,     "0")                                                \
+    K(DayAlpha,                "Alpha",           Integer,     "0")                                                \
+    K(DayWidth,                "Width",           Integer,     "264")                                              \
+    K(DayItemHeight,           "ItemHeight",      Integer,     "5")                                                \
+    K(DayShowGL,               "ShowGL",          Bool,        "-1")                                               \
+    K(DayShowNL,               "ShowNL",          Bool,        "-1")                                               \
+    K(DayShowJR,               "ShowJR",          Bool,        "-1")                                               \
+    K(DayDateFont,             "DateFont",        Font,        "\"宋体\", 9, [Bold], [clRed]")                     \
+    K(DayTitleFont,            "TitleFont",       Font,        "\"宋体\", 11, [Bold], [clWhite]")                  \
+    K(DayItemFont,             "ItemFont",        Font,        "\"宋体\", 9, [], [clWhite]")                       \
+    K(DayShowTask,             "ShowTask",        Bool,        "-1")                                               \
+    K(DayTaskDays,             "TaskDays",        Integer,     "3")                                                \
+    K(DayTaskCnt,              "TaskCnt",         Integer,     "5")                                                \
+    K(DayNumTask,              "NumTask",         Bool,        "-1")                                               \
+    K(DayShowTodo,             "ShowTodo",        Bool,        "-1")                                               \
+    K(DayTodoCnt,              "TodoCnt",         Integer,     "5")                                                \
+    K(DayTDShowContent,        "TDShowContent",   Bool,        "0")                                                \
+    K(DayTDRowLimit,           "TDRowLimit",      Integer,     "3")                                                \
+    K(DayNumTodo,              "NumTodo",         Bool,        "-1")                                               \
+    K(DayShowEvent,            "ShowEvent",       Bool,        "-1")                                               \
+    K(DayMemoCnt,              "MemoCnt",         Integer,     "3")                                                \
+    K(DayMemoDays,             "MemoDays",        Integer,     "15")                                               \
+    K(DayMRowLimit,            "MRowLimit",       Integer,     "3")                                                \
+    K(DayNumMemo,              "NumMemo",         Bool,        "-1")                                               \
+    /* Stored by the day schedule's dialog, read by nothing. */                                                    \
+    K(DayHeight,               "Height",          Integer,     "194")                                              \
+    K(DayColor,                "Color",           Colour,      "clBlack")                                          \
+    K(DayTodoDays,             "TodoDays",        Integer,     "3")                                                \
+    K(DayEventCnt,             "EventCnt",        Integer,     "3")                                                \
+    K(DayPrioOrder,            "PrioOrder",       Bool,        "-1")                                               \
+    K(DayDoneOrder,            "DoneOrder",       Bool,        "0")                                                \
+    K(DayNoOrder,              "NoOrder",         Bool,        "0")                                                \
+// clang-format on
+
+namespace DeskKey {
+
+#define HORALUNE_DESK_KEY(name, key, type, def) inline constexpr TCfgKey name{nullptr, key, TCfgType::type, def};
+HORALUNE_DESK_KEYS(HORALUNE_DESK_KEY)
+#undef HORALUNE_DESK_KEY
+
+} // namespace DeskKey
 
 namespace Cfg {
 

@@ -353,6 +353,51 @@ void TCfgMgr::WriteDeskInteger(const QString &section, const QString &key, int v
     WriteDeskString(section, key, QString::number(value));
 }
 
+QString TCfgMgr::ReadDeskString(const QString &section, const TCfgKey &key) const
+{
+    return ReadDeskString(section, QString::fromUtf8(key.Key), Cfg::DefaultText(key));
+}
+
+bool TCfgMgr::ReadDeskBool(const QString &section, const TCfgKey &key) const
+{
+    return ReadDeskBool(section, QString::fromUtf8(key.Key), Cfg::DefaultBool(key));
+}
+
+int TCfgMgr::ReadDeskInteger(const QString &section, const TCfgKey &key) const
+{
+    return ReadDeskInteger(section, QString::fromUtf8(key.Key), Cfg::DefaultInteger(key));
+}
+
+TFontSpec TCfgMgr::ReadDeskFont(const QString &section, const TCfgKey &key) const
+{
+    TFontSpec font;
+    StrToFont(Cfg::DefaultText(key), font);
+    QString text;
+    if (lookUp(m_desk, section, QString::fromUtf8(key.Key), text))
+        StrToFont(text, font);
+    return font;
+}
+
+quint32 TCfgMgr::ReadDeskColor(const QString &section, const TCfgKey &key) const
+{
+    return StringToColor(ReadDeskString(section, key), StringToColor(Cfg::DefaultText(key)));
+}
+
+void TCfgMgr::WriteDeskString(const QString &section, const TCfgKey &key, const QString &text)
+{
+    WriteDeskString(section, QString::fromUtf8(key.Key), text);
+}
+
+void TCfgMgr::WriteDeskBool(const QString &section, const TCfgKey &key, bool value)
+{
+    WriteDeskBool(section, QString::fromUtf8(key.Key), value);
+}
+
+void TCfgMgr::WriteDeskInteger(const QString &section, const TCfgKey &key, int value)
+{
+    WriteDeskInteger(section, QString::fromUtf8(key.Key), value);
+}
+
 void TCfgMgr::ReadDeskSectionValues(const QString &section, QStringList &list) const
 {
     list = readFile(m_deskFile).SectionValues(section);

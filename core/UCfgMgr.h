@@ -64,6 +64,15 @@ public:
     void WriteDeskString(const QString &section, const QString &key, const QString &text);
     void WriteDeskBool(const QString &section, const QString &key, bool value);
     void WriteDeskInteger(const QString &section, const QString &key, int value);
+    // The same through the desk key table (DeskKey::…): the default is the entry's.
+    QString ReadDeskString(const QString &section, const TCfgKey &key) const;
+    bool ReadDeskBool(const QString &section, const TCfgKey &key) const;
+    int ReadDeskInteger(const QString &section, const TCfgKey &key) const;
+    TFontSpec ReadDeskFont(const QString &section, const TCfgKey &key) const;
+    quint32 ReadDeskColor(const QString &section, const TCfgKey &key) const;
+    void WriteDeskString(const QString &section, const TCfgKey &key, const QString &text);
+    void WriteDeskBool(const QString &section, const TCfgKey &key, bool value);
+    void WriteDeskInteger(const QString &section, const TCfgKey &key, int value);
     void ReadDeskSectionValues(const QString &section, QStringList &list) const;
     QStringList ReadDeskSections() const;
     void EraseDeskSection(const QString &section);

@@ -1,7 +1,7 @@
 // Options page "日历": the calendar grid's look.
 #pragma once
 
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 class TOptCalendar : public TOptPage
 {

@@ -36,8 +36,8 @@ TOptChime::TOptChime(QWidget *parent) : TOptPage(QStringLiteral("报时"), paren
     volRow->addWidget(volText);
     connect(volume, &QSlider::valueChanged, volText, [volText](int v) { volText->setText(QString::number(v)); });
     auto loadedVol = std::make_shared<int>(0);
-    Bind([=] { volume->setValue(*loadedVol = CfgMgr->ReadInteger(Cfg::ReportReportVol)); },
-         [=] {
+    Bind([=, this] { volume->setValue(*loadedVol = CfgMgr->ReadInteger(Cfg::ReportReportVol)); },
+         [=, this] {
              if (volume->value() == *loadedVol)
                  return false;
              CfgMgr->WriteInteger(Cfg::ReportReportVol, *loadedVol = volume->value());
@@ -66,12 +66,12 @@ TOptChime::TOptChime(QWidget *parent) : TOptPage(QStringLiteral("报时"), paren
     typeRow->addStretch();
     auto loadedType = std::make_shared<int>(0);
     Bind(
-        [=] {
+        [=, this] {
             *loadedType = CfgMgr->ReadInteger(Cfg::ReportType);
             if (QAbstractButton *b = m_type->button(qBound(0, *loadedType, 3)))
                 b->setChecked(true);
         },
-        [=] {
+        [=, this] {
             if (m_type->checkedId() == *loadedType || m_type->checkedId() < 0)
                 return false;
             CfgMgr->WriteInteger(Cfg::ReportType, *loadedType = m_type->checkedId());
@@ -120,10 +120,10 @@ TOptChime::TOptChime(QWidget *parent) : TOptPage(QStringLiteral("报时"), paren
     // The scheme's index and its text (folder or bell file) are stored together.
     auto loadedScheme = std::make_shared<std::pair<int, QString>>();
     Bind(
-        [=] {
+        [=, this] {
             *loadedScheme = {CfgMgr->ReadInteger(Cfg::ReportSndSchemes), CfgMgr->ReadString(Cfg::ReportSndSchemesText)};
         },
-        [=] {
+        [=, this] {
             if (!m_schemes->isVisible() && m_schemes->isHidden())
                 return false;
             const std::pair<int, QString> now{m_schemes->currentIndex(), m_schemes->currentText()};

@@ -1,7 +1,7 @@
 // Options page "报时": the chime: when, how loud and with which sound; a preview plays it.
 #pragma once
 
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 class TOptChime : public TOptPage
 {

@@ -1,7 +1,7 @@
 // Options page "常规": the general switches and the access-password switches.
 #pragma once
 
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 class TOptGeneral : public TOptPage
 {

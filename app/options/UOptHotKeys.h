@@ -1,7 +1,7 @@
 // Options page "热键": the global hot keys.
 #pragma once
 
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 class TOptHotKeys : public TOptPage
 {

@@ -1,7 +1,7 @@
 // Options page "外观": style, list heights and lines, the interface and today-page fonts.
 #pragma once
 
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 class TOptLook : public TOptPage
 {

@@ -1,7 +1,7 @@
 // Options page "网络": the proxy (its password in the keyring) and the default weather.
 #pragma once
 
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 class TOptNet : public TOptPage
 {

@@ -1,7 +1,7 @@
 // Options page "托盘时钟": the tray clock and its simple or six-part text.
 #pragma once
 
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 class TOptTrayClock : public TOptPage
 {

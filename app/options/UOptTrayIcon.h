@@ -1,7 +1,7 @@
 // Options page "托盘图标": the tray icon, its hint and which tray-menu items show.
 #pragma once
 
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 class TOptTrayIcon : public TOptPage
 {

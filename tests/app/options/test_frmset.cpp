@@ -15,7 +15,7 @@
 #include "tests/support/AppTestEnv.h"
 #include "app/main/Main.h"
 #include "app/options/UFrmSet.h"
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 #include "core/Globals.h"
 #include "core/UCfgMgr.h"
 #include "tasks/SecretStore.h"

@@ -1,6 +1,8 @@
-// A page of the options dialog: its controls are bound to keys of the settings table,
+// A page of a settings dialog: its controls are bound to keys of the settings table,
 // read when the dialog opens and written back only where the user changed them, so an
-// unchanged dialog confirmed with 确定 leaves Config.ini as it was.
+// unchanged dialog confirmed with 确定 leaves the file as it was. Pages of the options
+// dialog bind Config.ini keys (Cfg::…); pages of a desktop widget's dialog bind the keys
+// of that widget's section (DeskKey::…, section given by SetDeskSection).
 #pragma once
 
 #include <QWidget>
@@ -27,12 +29,18 @@ public:
 
     // Every bound control from the store.
     virtual void Load();
+    // Every bound control at the table's default (a dialog's 默认); nothing is written.
+    void LoadDefaults();
     // Checks before anything is written; false with the message in the program's words.
     virtual bool Check(QString &error);
     // Writes the bound keys whose value changed; true when one did. A part that could not
     // be stored leaves its reason in SaveError.
     virtual bool Save();
     QString SaveError;
+
+    // The widget section the DeskKey bindings read and write.
+    void SetDeskSection(const QString &section) { m_deskSection = section; }
+    QString DeskSection() const { return m_deskSection; }
 
 protected:
     // The page's column of rows.
@@ -59,7 +67,29 @@ protected:
     // Any other binding: `load` fills the control, `save` writes it and says whether it did.
     void Bind(std::function<void()> load, std::function<bool()> save);
 
+    // The bound store: Config.ini for keys with a section, the widget section otherwise.
+    bool readBool(const TCfgKey &key) const;
+    int readInteger(const TCfgKey &key) const;
+    QString readString(const TCfgKey &key) const;
+    TFontSpec readFont(const TCfgKey &key) const;
+    quint32 readColor(const TCfgKey &key) const;
+    void writeBool(const TCfgKey &key, bool value);
+    void writeInteger(const TCfgKey &key, int value);
+    void writeString(const TCfgKey &key, const QString &text);
+
+    // A load remembers the stored value, except while the defaults are shown: 应用 after
+    // 默认 must still see every control that differs from the file.
+    template <class T>
+    T keep(T &slot, const T &value) const
+    {
+        if (!m_defaults)
+            slot = value;
+        return value;
+    }
+
 private:
+    QString m_deskSection;
+    bool m_defaults = false;
     QString m_caption;
     QBoxLayout *m_body;
     QList<std::pair<std::function<void()>, std::function<bool()>>> m_bindings;

@@ -1,4 +1,4 @@
-#include "app/options/UOptPage.h"
+#include "ui/UOptPage.h"
 
 #include "core/UCfgMgr.h"
 #include "ui/UFonts.h"
@@ -56,11 +56,11 @@ void TOptPage::RadioPair(QRadioButton *first, QRadioButton *second, std::functio
 {
     auto loaded = std::make_shared<bool>(true);
     Bind(
-        [=] {
+        [=, this] {
             *loaded = storedFirst();
             (*loaded ? first : second)->setChecked(true);
         },
-        [=] {
+        [=, this] {
             if (first->isChecked() == *loaded)
                 return false;
             write(*loaded = first->isChecked());
@@ -99,11 +99,11 @@ QCheckBox *TOptPage::BoolBox(const TCfgKey &key, const QString &text, const char
     if (!into)
         m_body->addWidget(box);
     auto loaded = std::make_shared<bool>(false);
-    Bind([=] { box->setChecked(*loaded = CfgMgr->ReadBool(key)); },
-         [=] {
+    Bind([=, this] { box->setChecked(keep(*loaded, readBool(key))); },
+         [=, this] {
              if (box->isChecked() == *loaded)
                  return false;
-             CfgMgr->WriteBool(key, *loaded = box->isChecked());
+             writeBool(key, *loaded = box->isChecked());
              return true;
          });
     return box;
@@ -115,11 +115,11 @@ QSpinBox *TOptPage::IntBox(const TCfgKey &key, int low, int high, const char *na
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(low, high);
     auto loaded = std::make_shared<int>(0);
-    Bind([=] { box->setValue(*loaded = CfgMgr->ReadInteger(key)); },
-         [=] {
+    Bind([=, this] { box->setValue(keep(*loaded, readInteger(key))); },
+         [=, this] {
              if (box->value() == *loaded)
                  return false;
-             CfgMgr->WriteInteger(key, *loaded = box->value());
+             writeInteger(key, *loaded = box->value());
              return true;
          });
     return box;
@@ -130,11 +130,11 @@ QLineEdit *TOptPage::TextBox(const TCfgKey &key, const char *name, QWidget *pare
     auto *box = new QLineEdit(parent ? parent : this);
     box->setObjectName(QString::fromLatin1(name));
     auto loaded = std::make_shared<QString>();
-    Bind([=] { box->setText(*loaded = CfgMgr->ReadString(key)); },
-         [=] {
+    Bind([=, this] { box->setText(keep(*loaded, readString(key))); },
+         [=, this] {
              if (box->text() == *loaded)
                  return false;
-             CfgMgr->WriteString(key, *loaded = box->text());
+             writeString(key, *loaded = box->text());
              return true;
          });
     return box;
@@ -147,15 +147,15 @@ QComboBox *TOptPage::IndexBox(const TCfgKey &key, const QStringList &items, cons
     box->addItems(items);
     auto loaded = std::make_shared<int>(0);
     Bind(
-        [=] {
-            *loaded = CfgMgr->ReadInteger(key);
-            box->setCurrentIndex(*loaded >= 0 && *loaded < box->count() ? *loaded : 0);
+        [=, this] {
+            const int index = keep(*loaded, readInteger(key));
+            box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
         },
-        [=] {
+        [=, this] {
             // An out-of-range stored value stays until the user picks another item.
             if (box->currentIndex() == *loaded || (*loaded < 0 || *loaded >= box->count()) && box->currentIndex() == 0)
                 return false;
-            CfgMgr->WriteInteger(key, *loaded = box->currentIndex());
+            writeInteger(key, *loaded = box->currentIndex());
             return true;
         });
     return box;
@@ -167,7 +167,7 @@ QPushButton *TOptPage::FontButton(const TCfgKey &key, const QString &text, const
     b->setObjectName(QString::fromLatin1(name));
     auto loaded = std::make_shared<TFontSpec>();
     auto current = std::make_shared<TFontSpec>();
-    connect(b, &QPushButton::clicked, this, [=] {
+    connect(b, &QPushButton::clicked, this, [=, this] {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, FontOfSpec(*current), this, text);
         if (!ok)
@@ -181,14 +181,14 @@ QPushButton *TOptPage::FontButton(const TCfgKey &key, const QString &text, const
         ShowFont(b, text, *current);
     });
     Bind(
-        [=] {
-            *loaded = *current = CfgMgr->ReadFont(key);
+        [=, this] {
+            *current = keep(*loaded, readFont(key));
             ShowFont(b, text, *current);
         },
-        [=] {
+        [=, this] {
             if (*current == *loaded)
                 return false;
-            CfgMgr->WriteString(key, FontToStr(*loaded = *current));
+            writeString(key, FontToStr(*loaded = *current));
             return true;
         });
     return b;
@@ -199,22 +199,79 @@ QPushButton *TOptPage::ColourButton(const TCfgKey &key, const char *name, QWidge
     auto *b = new QPushButton(parent ? parent : this);
     b->setObjectName(QString::fromLatin1(name));
     auto loaded = std::make_shared<quint32>(0);
-    connect(b, &QPushButton::clicked, this, [=] {
+    connect(b, &QPushButton::clicked, this, [=, this] {
         const QColor c = QColorDialog::getColor(ColourOf(b->property("colour").toUInt()), this);
         if (c.isValid())
             ShowColour(b, TColorOf(c));
     });
-    Bind(
-        [=] {
-            *loaded = CfgMgr->ReadColor(key);
-            ShowColour(b, *loaded);
-        },
-        [=] {
-            const quint32 now = b->property("colour").toUInt();
-            if (now == *loaded)
-                return false;
-            CfgMgr->WriteString(key, ColorToString(*loaded = now));
-            return true;
-        });
+    Bind([=, this] { ShowColour(b, keep(*loaded, readColor(key))); },
+         [=, this] {
+             const quint32 now = b->property("colour").toUInt();
+             if (now == *loaded)
+                 return false;
+             writeString(key, ColorToString(*loaded = now));
+             return true;
+         });
     return b;
+}
+
+// Keys without a section belong to the page's widget section in Data/Desk.dat.
+void TOptPage::LoadDefaults()
+{
+    m_defaults = true;
+    Load();
+    m_defaults = false;
+}
+
+bool TOptPage::readBool(const TCfgKey &key) const
+{
+    if (m_defaults)
+        return Cfg::DefaultBool(key);
+    return key.Section ? CfgMgr->ReadBool(key) : CfgMgr->ReadDeskBool(m_deskSection, key);
+}
+
+int TOptPage::readInteger(const TCfgKey &key) const
+{
+    if (m_defaults)
+        return Cfg::DefaultInteger(key);
+    return key.Section ? CfgMgr->ReadInteger(key) : CfgMgr->ReadDeskInteger(m_deskSection, key);
+}
+
+QString TOptPage::readString(const TCfgKey &key) const
+{
+    if (m_defaults)
+        return Cfg::DefaultText(key);
+    return key.Section ? CfgMgr->ReadString(key) : CfgMgr->ReadDeskString(m_deskSection, key);
+}
+
+TFontSpec TOptPage::readFont(const TCfgKey &key) const
+{
+    if (m_defaults) {
+        TFontSpec font;
+        StrToFont(Cfg::DefaultText(key), font);
+        return font;
+    }
+    return key.Section ? CfgMgr->ReadFont(key) : CfgMgr->ReadDeskFont(m_deskSection, key);
+}
+
+quint32 TOptPage::readColor(const TCfgKey &key) const
+{
+    if (m_defaults)
+        return StringToColor(Cfg::DefaultText(key));
+    return key.Section ? CfgMgr->ReadColor(key) : CfgMgr->ReadDeskColor(m_deskSection, key);
+}
+
+void TOptPage::writeBool(const TCfgKey &key, bool value)
+{
+    key.Section ? CfgMgr->WriteBool(key, value) : CfgMgr->WriteDeskBool(m_deskSection, key, value);
+}
+
+void TOptPage::writeInteger(const TCfgKey &key, int value)
+{
+    key.Section ? CfgMgr->WriteInteger(key, value) : CfgMgr->WriteDeskInteger(m_deskSection, key, value);
+}
+
+void TOptPage::writeString(const TCfgKey &key, const QString &text)
+{
+    key.Section ? CfgMgr->WriteString(key, text) : CfgMgr->WriteDeskString(m_deskSection, key, text);
 }

@@ -1,0 +1,134 @@
+// The register of the desktop widgets: creates them from Data/Desk.dat and on request,
+// shows and hides them, routes the widget messages and feeds the desktop page's list.
+//
+// Widget kinds are not known here: each kind's own code registers a factory (and the
+// hidden apply step of its settings dialog, for imports) under its WndType number. A
+// section of a kind nobody registered creates nothing and is left in the file as it is.
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class TBaseDeskWnd;
+class QWidget;
+
+// Widget kinds, as stored in WndType.
+enum TDeskKind { dkClock = 0, dkNumClk = 1, dkWeather = 2, dkNote = 3, dkDeskDay = 4, dkDeskCal = 5 };
+
+// The program's own widget messages (delivered as direct calls to TBaseDeskWnd::DeskMessage).
+enum TDeskMsg {
+    WM_WEAREADY = 3096,
+    WM_DWRELOAD = 3098,
+    WM_WEAREDRAW = 3099,
+    WM_DWREFRESH = 3100,
+    WM_DWCLOSE = 3103,
+    WM_DWSETTINGS = 3104,
+};
+
+// The section of the one day schedule.
+inline constexpr const char *DeskDaySection = "FrmDeskDay";
+
+// What the widgets need from the program's windows; the main window provides it.
+class TDeskHost
+{
+public:
+    virtual ~TDeskHost() = default;
+    enum TPage { pgToday, pgTask, pgTodo, pgCal, pgDesk };
+    // The main window shown on one of its pages.
+    virtual void ShowMainPage(TPage page) = 0;
+    // The memo editor for `day` near `at` (screen); true when the memo was saved.
+    virtual bool EditMemo(const QDate &day, const QPoint &at) = 0;
+    // The program's exit request (with its confirmation).
+    virtual void ExitProgram() = 0;
+    // The options dialog at one of its pages (the weather widget's "天气服务器").
+    virtual void OpenOptions(int page) = 0;
+};
+
+// One live widget.
+struct TDeskWnd
+{
+    QPointer<TBaseDeskWnd> Handle;
+    QString Section;
+    int Kind = 0;
+    int Left = 0, Top = 0;
+    bool Shown = true;
+    QString Text;
+};
+
+// One widget kind: its name in lists, how to make one, and how its settings dialog applies
+// imported keys without being shown (none for notes).
+struct TDeskKindInfo
+{
+    int Kind = -1;
+    QString ListName;
+    std::function<TBaseDeskWnd *(class TDeskWndMgr *mgr, const QString &section)> Create;
+    std::function<void(TBaseDeskWnd *wnd)> ApplyImported;
+};
+
+class TDeskWndMgr : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDeskWndMgr(TDeskHost *host = nullptr, QObject *parent = nullptr);
+    ~TDeskWndMgr() override;
+
+    TDeskHost *Host() const { return m_host; }
+    // The window that owns the widgets' dialogs (the main window); none in tests.
+    QWidget *DialogOwner = nullptr;
+
+    // The kind table.
+    void RegisterKind(const TDeskKindInfo &info);
+    const TDeskKindInfo *KindInfo(int kind) const;
+    static QString KindName(int kind);
+
+    QList<TDeskWnd> List;
+    bool AllShown = true;
+
+    void AddWnd(TBaseDeskWnd *handle, const QString &section, bool refreshList, const QString &text, bool shown,
+                int top, int left, int kind);
+    void RemoveWnd(TBaseDeskWnd *handle, bool refreshList);
+    // A widget of a registered kind (not the day schedule); none when the module is off.
+    TBaseDeskWnd *NewDeskWnd(const QString &section, int kind);
+    // Every widget of Data/Desk.dat, created once the event loop runs.
+    void LoadDeskWnds();
+    // The first Data/Desk.dat (written atomically; a failure is logged).
+    static void CreateDefaultDesk();
+    void ShowDeskWnd(const QString &section, bool show, bool refreshList);
+    void HideAll();
+    void ShowAll();
+    void SendToKind(int kind, int msg);
+    void RefreshKind(int kind);
+    void SendToSection(const QString &section, int msg);
+    void CloseWnd(const QString &section) { SendToSection(section, WM_DWCLOSE); }
+    void WndMoved(const QString &section, int left, int top);
+    // The text shown for a widget in the list changed (a note's text).
+    void WndTextChanged(TBaseDeskWnd *handle, const QString &text);
+
+    // The live widget of a section, or none.
+    TBaseDeskWnd *Find(const QString &section) const;
+    TBaseDeskWnd *DeskDay() const;
+
+    // New section name: a brace-wrapped upper-case GUID (never contains "_").
+    static QString NewSection();
+
+signals:
+    // The register changed: the desktop page refreshes its list.
+    void listChanged();
+    // DeskDayShow's check follows the day schedule.
+    void deskDayShown(bool shown);
+
+private:
+    void createFromFile(const QString &section, int kind);
+    TDeskHost *m_host;
+    QHash<int, TDeskKindInfo> m_kinds;
+};
+
+// The program's widget register; created by the main window.
+extern TDeskWndMgr *DeskWndMgr;

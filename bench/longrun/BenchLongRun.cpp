@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     frm->TickOnce(clock.now);
     TrimWorkingSet();
     const long first = RssKb();
-    for (int i = 1; i < 3600; ++i) {
+    const int ticks = qEnvironmentVariableIntValue("LONGRUN_TICKS") > 0 ? qEnvironmentVariableIntValue("LONGRUN_TICKS") : 3600;
+    for (int i = 1; i < ticks; ++i) {
         clock.now = clock.now.addSecs(1);
         frm->TickOnce(clock.now);
     }

@@ -43,6 +43,16 @@ TDeskDaySettings TDeskDaySettings::Read()
 
 QList<TDeskDayTodo> DeskDayTodos() { return {}; }
 
+bool DeskDayTodoShown(const QString &resource)
+{
+    const QString t = resource.trimmed();
+    bool number = false;
+    const int value = t.toInt(&number);
+    if (number)
+        return value != 0;
+    return t.compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0;
+}
+
 QString DayWord(const QDate &day, const QDate &today)
 {
     switch (today.daysTo(day)) {

@@ -37,9 +37,13 @@ struct TDeskDayTodo
     bool ShowInDeskDay = true;
 };
 
-// The open todo items of Data/Todo.dat in file order. The todo file's reader lives with
-// the todo page; until it is wired here the panel lists no todo items ("无待办").
+// The items of Data/Todo.dat in file order: Subject, Notes and Complete as stored, the show
+// flag from the item's Resource text (DeskDayTodoShown). Until the todo file's reader is
+// wired in here the panel lists no todo items ("无待办").
 QList<TDeskDayTodo> DeskDayTodos();
+// The show flag as the todo list stores it: a boolean text ("-1", "0", any number, "True",
+// "False"); anything else, an empty text included, counts as shown.
+bool DeskDayTodoShown(const QString &resource);
 
 // What the panel shows for one day.
 struct TDeskDayData

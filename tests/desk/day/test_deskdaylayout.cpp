@@ -202,6 +202,12 @@ private slots:
         data.Todos.clear();
         pic = DeskDayBuild(set, data, FixedMeasure(), 100);
         QCOMPARE(TextsIn(pic, "title"), QStringList{"无待办"});
+
+        // The flag as the todo list stores it.
+        for (const QString &hidden : {"0", "False", "false"})
+            QVERIFY(!DeskDayTodoShown(hidden));
+        for (const QString &shown : {"-1", "1", "True", "", "备注"})
+            QVERIFY(DeskDayTodoShown(shown));
     }
 
     // The panel follows its content: above 200 it gains 30, above 230 the top margin is 40.

@@ -46,11 +46,12 @@ TfrmBaseDWSet::TfrmBaseDWSet(TBaseDeskWnd *wnd, const QString &section, const QS
     connect(btnReset, &QPushButton::clicked, this, &TfrmBaseDWSet::resetDefaults);
 }
 
-TOptPage *TfrmBaseDWSet::AddPage(const QString &caption)
+TOptPage *TfrmBaseDWSet::AddPage(const QString &caption) { return AddPage(new TOptPage(caption, Pages)); }
+
+TOptPage *TfrmBaseDWSet::AddPage(TOptPage *page)
 {
-    auto *page = new TOptPage(caption, Pages);
     page->SetDeskSection(m_section);
-    Pages->addTab(page, caption);
+    Pages->addTab(page, page->Caption());
     m_pages << page;
     return page;
 }

@@ -12,9 +12,15 @@
 #include "core/UCfgMgr.h"
 #include "desk/UDeskWndMgr.h"
 #include "desk/UfrmDWMgr.h"
+#include "desk/cal/UFrmDeskCal.h"
+#include "desk/day/UFrmDeskDay.h"
 
 // Every widget kind the program has: each registers its factory in its own folder.
-static void RegisterDeskKinds(TDeskWndMgr &mgr) { (void)mgr; }
+static void RegisterDeskKinds(TDeskWndMgr &mgr)
+{
+    RegisterDeskDayKind(mgr);
+    RegisterDeskCalKind(mgr);
+}
 
 void TFrmMain::InstallDesk()
 {

@@ -63,6 +63,8 @@ void TFrmDeskCal::LoadSettings()
     m_red = CfgMgr->ReadDeskInteger(Section(), DeskKey::Red);
     m_green = CfgMgr->ReadDeskInteger(Section(), DeskKey::Green);
     m_blue = CfgMgr->ReadDeskInteger(Section(), DeskKey::Blue);
+    // The place is checked against the screens with the widget's own size.
+    resize(BufWidth, BufHeight);
     TGDIDeskWnd::LoadSettings();
 }
 
@@ -121,14 +123,6 @@ void TFrmDeskCal::DrawNav(int button)
     UpdateLayered();
 }
 
-void TFrmDeskCal::DeskMessage(int msg)
-{
-    if (msg == WM_DWREFRESH)
-        Redraw();
-    else
-        TGDIDeskWnd::DeskMessage(msg);
-}
-
 void TFrmDeskCal::OpenSettings()
 {
     TFrmDeskCalSet dlg(this, Section(), Mgr()->DialogOwner);
@@ -175,10 +169,10 @@ void TFrmDeskCal::mouseReleaseEvent(QMouseEvent *event)
     TGDIDeskWnd::mouseReleaseEvent(event);
 }
 
-void TFrmDeskCal::mouseMoveEvent(QMouseEvent *event)
+void TFrmDeskCal::showEvent(QShowEvent *event)
 {
-    HoverRect = QRect(pos(), QSize(BufWidth, BufHeight));
-    TGDIDeskWnd::mouseMoveEvent(event);
+    Redraw();
+    TGDIDeskWnd::showEvent(event);
 }
 
 void TFrmDeskCal::DoubleClicked(const QPoint &pos)

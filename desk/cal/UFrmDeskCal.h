@@ -20,7 +20,6 @@ public:
     void LoadSettings() override;
     void Redraw() override;
     void PreviewLook(int theme, int alpha, int red, int green, int blue) override;
-    void DeskMessage(int msg) override;
     void OpenSettings() override;
 
     int Year() const { return m_year; }
@@ -37,7 +36,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void DoubleClicked(const QPoint &pos) override;
     void hideEvent(QHideEvent *event) override;
 

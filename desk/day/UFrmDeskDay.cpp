@@ -49,6 +49,8 @@ void TFrmDeskDay::LoadSettings()
     m_red = CfgMgr->ReadDeskInteger(s, DeskKey::Red);
     m_green = CfgMgr->ReadDeskInteger(s, DeskKey::Green);
     m_blue = CfgMgr->ReadDeskInteger(s, DeskKey::Blue);
+    // The place is checked against the screens with the panel's own size.
+    resize(qMax(1, CfgMgr->ReadDeskInteger(s, DeskKey::DayWidth)), int(m_height) + 8);
     TGDIDeskWnd::LoadSettings();
 }
 
@@ -107,14 +109,6 @@ void TFrmDeskDay::RefreshDay()
     UpdateLayered();
 }
 
-void TFrmDeskDay::DeskMessage(int msg)
-{
-    if (msg == WM_DWREFRESH)
-        RefreshDay();
-    else
-        TGDIDeskWnd::DeskMessage(msg);
-}
-
 void TFrmDeskDay::OpenSettings()
 {
     TFrmDeskDaySet dlg(this, Mgr()->DialogOwner);
@@ -124,11 +118,14 @@ void TFrmDeskDay::OpenSettings()
 void TFrmDeskDay::CloseByUser()
 {
     if (QMessageBox::question(this, QStringLiteral("确认关闭"),
-                              QStringLiteral("    您确定要关闭吗？\n\n点击确定关闭，点击取消返回"),
+                              QStringLiteral("    您确定要关闭吗？\r\n\r\n点击确定关闭，点击取消返回"),
                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    // The section stays: the panel comes back as it was when shown again.
-    Mgr()->ShowDeskWnd(Section(), false, true);
+    // The section stays: the panel comes back as it was when shown again. The register
+    // frees the panel, so not from inside its own menu.
+    QMetaObject::invokeMethod(
+        Mgr(), [mgr = Mgr()] { mgr->ShowDeskWnd(QString::fromLatin1(DeskDaySection), false, true); },
+        Qt::QueuedConnection);
 }
 
 void TFrmDeskDay::ShowPage(int page)
@@ -137,10 +134,10 @@ void TFrmDeskDay::ShowPage(int page)
         Mgr()->Host()->ShowMainPage(TDeskHost::TPage(page));
 }
 
-void TFrmDeskDay::mouseMoveEvent(QMouseEvent *event)
+void TFrmDeskDay::showEvent(QShowEvent *event)
 {
-    HoverRect = QRect(pos(), QSize(BufWidth, BufHeight));
-    TGDIDeskWnd::mouseMoveEvent(event);
+    RefreshDay();
+    TGDIDeskWnd::showEvent(event);
 }
 
 void TFrmDeskDay::DoubleClicked(const QPoint &) { ShowPage(TDeskHost::pgTask); }

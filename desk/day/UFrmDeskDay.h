@@ -15,7 +15,6 @@ public:
     void LoadSettings() override;
     void Redraw() override { RefreshDay(); }
     void PreviewLook(int theme, int alpha, int red, int green, int blue) override;
-    void DeskMessage(int msg) override;
     void OpenSettings() override;
     // Hides the panel (its section stays); the main window's check follows.
     void CloseByUser() override;
@@ -29,7 +28,7 @@ public:
     QAction *nTask = nullptr, *nTodo = nullptr, *nCal = nullptr, *nRefresh = nullptr;
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void DoubleClicked(const QPoint &pos) override;
 
 private:

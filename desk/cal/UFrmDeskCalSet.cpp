@@ -51,6 +51,8 @@ TFrmDeskCalSet::TFrmDeskCalSet(TBaseDeskWnd *wnd, const QString &section, QWidge
     TfrmBaseDWSet(wnd, section, QStringLiteral("日历设置"), parent)
 {
     AddPage(new TDeskCalShowPage(this));
-    AddLookControls(AddPage(QStringLiteral("外观")), DeskKey::CalTheme, DeskKey::CalAlpha);
+    TOptPage *look = AddPage(QStringLiteral("外观"));
+    AddLookControls(look, DeskKey::CalTheme, DeskKey::CalAlpha);
+    look->Body()->addStretch();
     Load();
 }

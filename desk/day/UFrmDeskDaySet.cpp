@@ -3,6 +3,7 @@
 #include "desk/UDeskWndMgr.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,30 +51,39 @@ public:
     {
         d->edtItemH = Spin(nullptr, QStringLiteral("项目间距："), DeskKey::DayItemHeight, 1, 50, "edtItemH");
 
-        QGroupBox *head = Group(QStringLiteral("日期"));
+        // Two columns of groups, so the dialog fits a small screen.
+        auto *grid = new QGridLayout;
+        Body()->addLayout(grid);
+        auto group = [&](const QString &title, int row, int col) {
+            auto *g = new QGroupBox(title, this);
+            auto *lay = new QVBoxLayout(g);
+            lay->setSpacing(4);
+            grid->addWidget(g, row, col);
+            return g;
+        };
+
+        QGroupBox *head = group(QStringLiteral("日期"), 0, 0);
         d->chkShowGL = Check(head, DeskKey::DayShowGL, QStringLiteral("显示公历"), "chkShowGL");
         d->chkShowNL = Check(head, DeskKey::DayShowNL, QStringLiteral("显示农历"), "chkShowNL");
         d->chkShowJR = Check(head, DeskKey::DayShowJR, QStringLiteral("显示节日(如果存在)"), "chkShowJR");
 
-        QGroupBox *task = Group(QStringLiteral("计划任务"));
+        QGroupBox *task = group(QStringLiteral("计划任务"), 1, 0);
         d->chkDeskTaskShow = Check(task, DeskKey::DayShowTask, QStringLiteral("显示计划任务"), "chkDeskTaskShow");
         d->edtDeskTaskCnt = Spin(task, QStringLiteral("个数限制："), DeskKey::DayTaskCnt, 1, 50, "edtDeskTaskCnt");
         d->SpinEdit1 = Spin(task, QStringLiteral("天数限制："), DeskKey::DayTaskDays, 1, 50, "SpinEdit1");
         d->chkNumTask = Check(task, DeskKey::DayNumTask, QStringLiteral("显示序号"), "chkNumTask");
 
-        QGroupBox *todo = Group(QStringLiteral("待办事项"));
+        QGroupBox *todo = group(QStringLiteral("待办事项"), 0, 1);
         d->chkDeskTodoShow = Check(todo, DeskKey::DayShowTodo, QStringLiteral("显示待办事项"), "chkDeskTodoShow");
         d->edtDeskTodoCnt = Spin(todo, QStringLiteral("个数限制："), DeskKey::DayTodoCnt, 1, 50, "edtDeskTodoCnt");
         d->edtTDRowNum = Spin(todo, QStringLiteral("每项行数限制："), DeskKey::DayTDRowLimit, 0, 50, "edtTDRowNum");
         d->chkTDContent = Check(todo, DeskKey::DayTDShowContent, QStringLiteral("显示内容"), "chkTDContent");
         d->chkNumTodo = Check(todo, DeskKey::DayNumTodo, QStringLiteral("显示序号"), "chkNumTodo");
-        QBoxLayout *order = Row(todo);
-        d->rbNoOrder = Radio(todo, order, DeskKey::DayNoOrder, QStringLiteral("不排序"), "rbNoOrder");
-        d->chkPrioOrder = Radio(todo, order, DeskKey::DayPrioOrder, QStringLiteral("按优先级排序"), "chkPrioOrder");
-        d->chkDoneOrder = Radio(todo, order, DeskKey::DayDoneOrder, QStringLiteral("按完成度排序"), "chkDoneOrder");
-        order->addStretch();
+        d->rbNoOrder = Radio(todo, DeskKey::DayNoOrder, QStringLiteral("不排序"), "rbNoOrder");
+        d->chkPrioOrder = Radio(todo, DeskKey::DayPrioOrder, QStringLiteral("按优先级排序"), "chkPrioOrder");
+        d->chkDoneOrder = Radio(todo, DeskKey::DayDoneOrder, QStringLiteral("按完成度排序"), "chkDoneOrder");
 
-        QGroupBox *memo = Group(QStringLiteral("日历备忘"));
+        QGroupBox *memo = group(QStringLiteral("日历备忘"), 1, 1);
         d->chkDeskEventShow = Check(memo, DeskKey::DayShowEvent, QStringLiteral("显示日历备忘"), "chkDeskEventShow");
         d->SpinEdit3 = Spin(memo, QStringLiteral("个数限制："), DeskKey::DayMemoCnt, 1, 50, "SpinEdit3");
         d->SpinEdit4 = Spin(memo, QStringLiteral("天数限制："), DeskKey::DayMemoDays, 1, 366, "SpinEdit4");
@@ -87,11 +97,11 @@ public:
 
 private:
     // One of the three order choices; each stores its own flag.
-    QRadioButton *Radio(QWidget *group, QBoxLayout *row, const TCfgKey &key, const QString &text, const char *name)
+    QRadioButton *Radio(QWidget *group, const TCfgKey &key, const QString &text, const char *name)
     {
         auto *rb = new QRadioButton(text, group);
         rb->setObjectName(QString::fromLatin1(name));
-        row->addWidget(rb);
+        static_cast<QBoxLayout *>(group->layout())->addWidget(rb);
         auto loaded = std::make_shared<bool>(false);
         Bind([=, this] { rb->setChecked(keep(*loaded, readBool(key))); },
              [=, this] {
@@ -122,6 +132,8 @@ public:
         d->clrDeskDayBack = ColourButton(DeskKey::DayColor, "clrDeskDayBack", this);
         d->clrDeskDayBack->hide();
     }
+    // After the look controls.
+    void Finish() { Body()->addStretch(); }
 };
 } // namespace
 
@@ -129,7 +141,9 @@ TFrmDeskDaySet::TFrmDeskDaySet(TBaseDeskWnd *wnd, QWidget *parent) :
     TfrmBaseDWSet(wnd, QString::fromLatin1(DeskDaySection), QStringLiteral("桌面日程设置"), parent)
 {
     AddPage(new TDeskDayItemsPage(this));
-    AddLookControls(AddPage(new TDeskDayLookPage(this)), DeskKey::DayTheme, DeskKey::DayAlpha);
+    auto *look = new TDeskDayLookPage(this);
+    AddLookControls(AddPage(look), DeskKey::DayTheme, DeskKey::DayAlpha);
+    look->Finish();
     EnableReset();
     Load();
 }

@@ -100,4 +100,11 @@ void TFrmMain::ShowMainPage(TPage page)
     OpenInfoPage(rows[page]);
 }
 
-bool TFrmMain::EditMemo(const QDate &day, const QPoint &at) { return OpenMemoEditor(day, at, QSize(46, 44), nullptr); }
+bool TFrmMain::EditMemo(const QDate &day, const QPoint &at)
+{
+    if (!OpenMemoEditor(day, at, QSize(46, 44), nullptr))
+        return false;
+    // The memo list every view draws from, and the views after it.
+    LoadMemos();
+    return true;
+}

@@ -90,6 +90,8 @@ public:
         d->edtMRowNum = Spin(memo, QStringLiteral("每项行数限制："), DeskKey::DayMRowLimit, 0, 50, "edtMRowNum");
         d->chkNumMemo = Check(memo, DeskKey::DayNumMemo, QStringLiteral("显示序号"), "chkNumMemo");
 
+        for (QGroupBox *g : {head, task})
+            static_cast<QBoxLayout *>(g->layout())->addStretch();
         d->SpinEdit2 = Kept(DeskKey::DayTodoDays, "SpinEdit2");
         d->edtDeskEventCnt = Kept(DeskKey::DayEventCnt, "edtDeskEventCnt");
         Body()->addStretch();

@@ -177,6 +177,9 @@ void TFrmDeskCal::showEvent(QShowEvent *event)
 
 void TFrmDeskCal::DoubleClicked(const QPoint &pos)
 {
+    // Quick clicks on a button page on (each press did); they do not open the main window.
+    if (m_pic.DayRects[DeskCalBackHit].contains(pos) || m_pic.DayRects[DeskCalNextHit].contains(pos))
+        return;
     const int day = m_pic.DayAt(pos);
     TDeskHost *host = Mgr() ? Mgr()->Host() : nullptr;
     if (!host)

@@ -177,9 +177,15 @@ void TFrmDeskCal::showEvent(QShowEvent *event)
 
 void TFrmDeskCal::DoubleClicked(const QPoint &pos)
 {
-    // Quick clicks on a button page on (each press did); they do not open the main window.
-    if (m_pic.DayRects[DeskCalBackHit].contains(pos) || m_pic.DayRects[DeskCalNextHit].contains(pos))
-        return;
+    // The second of two quick clicks on a button arrives as a double click: it pages on and
+    // does not open the main window.
+    for (const int hit : {DeskCalBackHit, DeskCalNextHit}) {
+        if (m_pic.DayRects[size_t(hit)].contains(pos)) {
+            m_pressed = hit == DeskCalBackHit ? 0 : 1;
+            GoMonths(hit == DeskCalBackHit ? -1 : 1);
+            return;
+        }
+    }
     const int day = m_pic.DayAt(pos);
     TDeskHost *host = Mgr() ? Mgr()->Host() : nullptr;
     if (!host)

@@ -85,11 +85,10 @@ private slots:
         QCOMPARE(m_host.Pages, QList<TDeskHost::TPage>{TDeskHost::pgCal});
         QTest::mouseDClick(&cal, Qt::LeftButton, {}, cal.Picture().DayRects[10].center());
         QCOMPARE(m_host.Memos, QList<QDate>{QDate(2026, 2, 10)});
-        // A quick double click on a button is two steps (the window system delivers the second
-        // press before the double click), not a way to the main window.
+        // A quick double click on a button is two steps (the window system turns the second
+        // press into the double click), not a way to the main window.
         const QPoint back = cal.Picture().DayRects[DeskCalBackHit].center();
         QTest::mouseClick(&cal, Qt::LeftButton, {}, back);
-        QTest::mousePress(&cal, Qt::LeftButton, {}, back);
         QTest::mouseDClick(&cal, Qt::LeftButton, {}, back);
         QTest::mouseRelease(&cal, Qt::LeftButton, {}, back);
         QCOMPARE(std::pair(cal.Year(), cal.Month()), std::pair(2025, 12));

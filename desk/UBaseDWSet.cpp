@@ -46,11 +46,12 @@ TfrmBaseDWSet::TfrmBaseDWSet(TBaseDeskWnd *wnd, const QString &section, const QS
     connect(btnReset, &QPushButton::clicked, this, &TfrmBaseDWSet::resetDefaults);
 }
 
-TOptPage *TfrmBaseDWSet::AddPage(const QString &caption)
+TOptPage *TfrmBaseDWSet::AddPage(const QString &caption) { return AddPage(new TOptPage(caption, Pages)); }
+
+TOptPage *TfrmBaseDWSet::AddPage(TOptPage *page)
 {
-    auto *page = new TOptPage(caption, Pages);
     page->SetDeskSection(m_section);
-    Pages->addTab(page, caption);
+    Pages->addTab(page, page->Caption());
     m_pages << page;
     return page;
 }
@@ -72,6 +73,7 @@ void TfrmBaseDWSet::AddLookControls(TOptPage *page, const TCfgKey &theme, const 
         auto *value = new QLabel(page);
         value->setMinimumWidth(32);
         connect(s, &QSlider::valueChanged, value, [value](int v) { value->setText(QString::number(v)); });
+        value->setText(QString::number(s->value())); // a loaded value equal to the start emits nothing
         connect(s, &QSlider::valueChanged, this, [this] { Preview(); });
         r->addWidget(s, 1);
         r->addWidget(value);

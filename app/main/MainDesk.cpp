@@ -12,9 +12,15 @@
 #include "core/UCfgMgr.h"
 #include "desk/UDeskWndMgr.h"
 #include "desk/UfrmDWMgr.h"
+#include "desk/cal/UFrmDeskCal.h"
+#include "desk/day/UFrmDeskDay.h"
 
 // Every widget kind the program has: each registers its factory in its own folder.
-static void RegisterDeskKinds(TDeskWndMgr &mgr) { (void)mgr; }
+static void RegisterDeskKinds(TDeskWndMgr &mgr)
+{
+    RegisterDeskDayKind(mgr);
+    RegisterDeskCalKind(mgr);
+}
 
 void TFrmMain::InstallDesk()
 {
@@ -94,4 +100,11 @@ void TFrmMain::ShowMainPage(TPage page)
     OpenInfoPage(rows[page]);
 }
 
-bool TFrmMain::EditMemo(const QDate &day, const QPoint &at) { return OpenMemoEditor(day, at, QSize(46, 44), nullptr); }
+bool TFrmMain::EditMemo(const QDate &day, const QPoint &at)
+{
+    if (!OpenMemoEditor(day, at, QSize(46, 44), nullptr))
+        return false;
+    // The memo list every view draws from, and the views after it.
+    LoadMemos();
+    return true;
+}

@@ -135,14 +135,12 @@ void TBaseDeskWnd::ApplyWndMode()
 
 void TBaseDeskWnd::KeepOnDesktop()
 {
-    if (Mode() != wmEmbed || UserHidden || !isVisible() || !windowHandle())
+    if (Mode() != wmEmbed || UserHidden || !isVisible() || !windowHandle() || DeskX11::Viewable(windowHandle()))
         return;
-    if ((windowState() & Qt::WindowMinimized) ||
-        DeskX11::NetWmState(windowHandle()).contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        windowHandle()->showNormal();
-        ApplyWndMode();
-    }
+    // The window manager hid it for "show desktop": shown again on its own, it stays on
+    // the desktop while the other windows remain hidden.
+    DeskX11::Present(windowHandle());
+    ApplyWndMode();
 }
 
 void TBaseDeskWnd::ShowStored()

@@ -209,6 +209,31 @@ QImage RootBackground(const QRect &rect)
     return out;
 }
 
+bool Viewable(QWindow *window)
+{
+    Display *dpy = display();
+    if (!dpy || !window)
+        return false;
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, Window(window->winId()), &a) && a.map_state == IsViewable;
+}
+
+void Present(QWindow *window)
+{
+    Display *dpy = display();
+    if (!dpy || !window)
+        return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(window->winId());
+    e.xclient.message_type = atom(dpy, "_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+}
+
 bool CompositorActive()
 {
     Display *dpy = display();

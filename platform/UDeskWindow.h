@@ -23,6 +23,11 @@ void SetInputShape(QWindow *window, const QRegion &region);
 // The part of the root background (_XROOTPMAP_ID) under `rect` (screen pixels); a null
 // image when the desktop announces none.
 QImage RootBackground(const QRect &rect);
+// The window is mapped and all its ancestors are (the window manager has not hidden it).
+bool Viewable(QWindow *window);
+// Asks the window manager to show the window again (an activation as a pager asks for it):
+// a window manager in "show desktop" mode then shows this one window only.
+void Present(QWindow *window);
 // A compositing manager owns the screen's _NET_WM_CM_S selection.
 bool CompositorActive();
 // The window manager shows the desktop (_NET_SHOWING_DESKTOP) and hid the windows.

@@ -54,6 +54,11 @@ def net_wm_state(win):
     return set(re.findall(r"_NET_WM_STATE_\w+", out))
 
 
+def on_every_workspace(win):
+    out = subprocess.run(["xprop", "-id", win, "_NET_WM_DESKTOP"], capture_output=True, text=True).stdout
+    return out.strip().endswith("= 4294967295")
+
+
 def geometry(win):
     out = subprocess.run(["xdotool", "getwindowgeometry", win], capture_output=True, text=True).stdout
     x, y = re.search(r"Position: (-?\d+),(-?\d+)", out).groups()
@@ -97,11 +102,10 @@ class DeskTest(RigCase):
             f.write(text.replace("\n", "\r\n").encode("gbk"))
 
     def start_desk(self, desk):
-        write_config(self.data, QUIET + "[Weather]\nisClosed=-1\n")
+        # In the tray: the main window would cover the widgets.
+        write_config(self.data, QUIET + "StartMin=-1\n[Weather]\nisClosed=-1\n")
         self.write_desk(desk)
-        p = self.start()
-        self.wait_window(p)
-        return p
+        return self.start()
 
     def widget(self, p, name):
         found = wait_for(lambda: windows(f"^{name}$", p.pid), timeout=15)
@@ -120,18 +124,24 @@ class DeskTest(RigCase):
                 "[CalTop]\nWndType=5\nLeft=440\nTop=20\nOrg=0\nOnTop=-1\n"
                 "[CalEmbed]\nWndType=5\nLeft=860\nTop=20\nOrg=0\nEmbed=-1\nOnTop=-1\n")
         p = self.start_desk(desk)
-        common = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"}
+        # Every workspace is the window's desktop number (this window manager has no sticky state).
+        common = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
         expected = {"CalOrg": set(), "CalTop": {"_NET_WM_STATE_ABOVE"}, "CalEmbed": {"_NET_WM_STATE_BELOW"}}
         for name, layer in expected.items():
             win = self.widget(p, name)
             self.assertTrue(wait_for(lambda: net_wm_state(win) >= common | layer), (name, net_wm_state(win)))
             self.assertFalse(net_wm_state(win) & ({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW"} - layer), name)
+            self.assertTrue(on_every_workspace(win), name)
         # "Show desktop" hides ordinary windows; the embedded widget stays on the desktop.
         embed = self.widget(p, "CalEmbed")
+        top = self.widget(p, "CalTop")
         show_desktop(True)
-        time.sleep(2.5)
-        self.assertTrue(wait_for(lambda: viewable(embed), timeout=5))
-        show_desktop(False)
+        try:
+            self.assertTrue(wait_for(lambda: not viewable(top), timeout=5))
+            time.sleep(2.5)
+            self.assertTrue(wait_for(lambda: viewable(embed), timeout=5))
+        finally:
+            show_desktop(False)
 
     def test_corners_show_the_wallpaper(self):
         for compositor in (False, True):
@@ -139,7 +149,7 @@ class DeskTest(RigCase):
                 cm = subprocess.Popen(["xcompmgr"]) if compositor else None
                 try:
                     time.sleep(0.5)
-                    p = self.start_desk("[FrmDeskDay]\nShow=0\n[CalA]\nWndType=5\nLeft=100\nTop=120\n")
+                    p = self.start_desk("[FrmDeskDay]\nShow=0\n[CalA]\nWndType=5\nLeft=100\nTop=120\nTheme=0\nAlpha=0\n")
                     win = self.widget(p, "CalA")
                     time.sleep(1.5)
                     x, y, w, h = geometry(win)
@@ -157,7 +167,7 @@ class DeskTest(RigCase):
                         cm.wait()
 
     def test_drag_is_stored_and_kept(self):
-        p = self.start_desk("[FrmDeskDay]\nShow=0\n[CalA]\nWndType=5\nLeft=100\nTop=120\n")
+        p = self.start_desk("[FrmDeskDay]\nShow=0\n[CalA]\nWndType=5\nLeft=100\nTop=120\nTheme=0\nAlpha=0\n")
         win = self.widget(p, "CalA")
         time.sleep(1)
         x, y, w, h = geometry(win)

@@ -26,6 +26,8 @@ public:
 
     // A page bound to the widget's section.
     TOptPage *AddPage(const QString &caption);
+    // A page of the kind's own (a TOptPage subclass), bound and hosted like the others.
+    TOptPage *AddPage(TOptPage *page);
     // "窗口样式：", "透明度：" and the colour frame (红色/绿色/蓝色), bound to `theme`, `alpha`
     // and DeskKey::Red/Green/Blue, on `page`.
     void AddLookControls(TOptPage *page, const TCfgKey &theme, const TCfgKey &alpha,

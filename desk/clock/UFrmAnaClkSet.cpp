@@ -36,6 +36,7 @@ TFrmAnaClkSet::TFrmAnaClkSet(TBaseDeskWnd *wnd, const QString &section, QWidget 
     cbClockBack = new QComboBox(page);
     cbClockBack->setObjectName(QStringLiteral("cbClockBack"));
     cbClockBack->addItems(faces);
+    cbClockBack->setCurrentIndex(-1); // the load's choice then always shows its preview
     backRow->addWidget(cbClockBack, 1);
     imgClockBack = new QLabel(page);
     imgClockBack->setFixedSize(64, 64);

@@ -21,6 +21,7 @@ QComboBox *BitmapList(TClkSetPage *page, const QString &caption, const QString &
     auto *box = new QComboBox(page);
     box->setObjectName(QString::fromLatin1(name));
     box->addItems(ClockSkinNames(folder, QStringLiteral("bmp")));
+    box->setCurrentIndex(-1); // the load's choice then always shows its preview
     row->addWidget(box, 1);
     auto *picture = new QLabel(page);
     picture->setFixedSize(stretched ? QSize(180, 64) : QSize(180, 30));

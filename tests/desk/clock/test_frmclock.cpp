@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -253,6 +254,18 @@ private slots:
                                        {"-window", "root", QString("%1/clock-%2-zoom%3.png").arg(dir, tag).arg(zoom)}),
                      0);
             qDeleteAll(clocks);
+        }
+        // The dialog, on both of its pages.
+        TFrmClock clock(m_mgr, "{C1}");
+        TFrmAnaClkSet dlg(&clock, "{C1}");
+        dlg.move(40, 40);
+        dlg.show();
+        for (int page = 0; page < dlg.Pages->count(); ++page) {
+            dlg.Pages->setCurrentIndex(page);
+            QTest::qWait(500);
+            QCOMPARE(
+                QProcess::execute("import", {"-window", "root", QString("%1/clock-dialog-%2.png").arg(dir).arg(page)}),
+                0);
         }
     }
 };

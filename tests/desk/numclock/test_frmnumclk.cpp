@@ -151,6 +151,12 @@ private slots:
                       QString("%1/numclock-%2.png").arg(dir, qEnvironmentVariable("HORALUNE_SHOTS_TAG", "plain"))}),
                  0);
         qDeleteAll(clocks);
+        TFrmNumClk clk(m_mgr, "{N1}");
+        TFrmNumClkSet dlg(&clk, "{N1}");
+        dlg.move(40, 40);
+        dlg.show();
+        QTest::qWait(500);
+        QCOMPARE(QProcess::execute("import", {"-window", "root", QString("%1/numclock-dialog.png").arg(dir)}), 0);
     }
 };
 

@@ -18,4 +18,6 @@ public:
 
 protected:
     void Applied() override;
+    // The clock shows the new settings on Apply, not while the slider moves.
+    void Preview() override {}
 };

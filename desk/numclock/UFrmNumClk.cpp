@@ -94,7 +94,7 @@ void TFrmNumClk::paintEvent(QPaintEvent *)
     p.drawImage(QRect(x0 + 30, y0, CellW, CellH), m_digits, colon);
     p.drawImage(QRect(x0 + 70, y0, CellW, CellH), m_digits, colon);
     const QDateTime shown = m_shown.isValid() ? m_shown : Now();
-    const QList<int> cells = DigitCells(shown.time());
+    const QList<int> cells = DigitCells(shown.toLocalTime().time());
     for (int i = 0; i < 6; ++i)
         p.drawImage(QPoint(x0 + DigitX[i], y0), m_digits, QRect(CellW * cells[i], 0, CellW, CellH));
     ++FramesDrawn;

@@ -6,11 +6,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include "core/Globals.h"
@@ -21,6 +23,7 @@
 #include "desk/clock/UClockFiles.h"
 #include "desk/clock/UFrmAnaClkSet.h"
 #include "desk/clock/UFrmClock.h"
+#include "platform/URootBackground.h"
 #include "tests/support/AppTestEnv.h"
 
 namespace {
@@ -223,6 +226,16 @@ private slots:
         if (dir.isEmpty() || QGuiApplication::platformName() != "xcb")
             QSKIP("HORALUNE_SHOTS and an X display give the pictures");
         const QString tag = qEnvironmentVariable("HORALUNE_SHOTS_TAG", "plain");
+        // A wallpaper with a gradient, so the pictures show what shines through.
+        QImage wall(1600, 1600, QImage::Format_RGB32);
+        {
+            QPainter p(&wall);
+            QLinearGradient g(0, 0, 1600, 1600);
+            g.setColorAt(0, QColor(40, 110, 170));
+            g.setColorAt(1, QColor(190, 120, 60));
+            p.fillRect(wall.rect(), g);
+        }
+        QVERIFY(SetRootBackground(wall.constBits(), wall.width(), wall.height(), int(wall.bytesPerLine())));
         const QStringList faces = ClockSkinNames(QString(), "png");
         const QStringList styles = QStringList{"自定义"} + ClockSkinNames("Hand", "ini");
         for (int zoom : {50, 100, 150}) {
@@ -243,7 +256,10 @@ private slots:
                     CfgMgr->WriteDeskBool(section, "ShowCity", s == 2);
                     CfgMgr->WriteDeskString(section, "CityName", "Beijing");
                     auto *clock = new TFrmClock(m_mgr, section);
-                    clock->Now = [] { return At(10, 8, 30); };
+                    // 10:08:30 on the clocks' own (default) zone.
+                    clock->Now = [] {
+                        return QDateTime(QDate(2026, 3, 8), QTime(10, 8, 30), QTimeZone("Asia/Shanghai"));
+                    };
                     clock->LoadSettings();
                     clock->move(8 + f * cell, 8 + s * cell);
                     clock->show();

@@ -4,6 +4,7 @@
 // an X display it takes a picture of every face with every digit set.
 #include <QComboBox>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "desk/clock/UClockFiles.h"
 #include "desk/numclock/UFrmNumClk.h"
 #include "desk/numclock/UFrmNumClkSet.h"
+#include "platform/URootBackground.h"
 #include "tests/support/AppTestEnv.h"
 
 class TstFrmNumClk : public QObject
@@ -130,6 +132,16 @@ private slots:
         if (dir.isEmpty() || QGuiApplication::platformName() != "xcb")
             QSKIP("HORALUNE_SHOTS and an X display give the pictures");
         const QStringList faces = ClockSkinNames("Face", "bmp"), digits = ClockSkinNames("Digit", "bmp");
+        // A wallpaper with a gradient, so the pictures show what shines through.
+        QImage wall(1600, 1600, QImage::Format_RGB32);
+        {
+            QPainter p(&wall);
+            QLinearGradient g(0, 0, 1600, 1600);
+            g.setColorAt(0, QColor(40, 110, 170));
+            g.setColorAt(1, QColor(190, 120, 60));
+            p.fillRect(wall.rect(), g);
+        }
+        QVERIFY(SetRootBackground(wall.constBits(), wall.width(), wall.height(), int(wall.bytesPerLine())));
         QList<TFrmNumClk *> clocks;
         for (int d = 0; d < digits.size(); ++d)
             for (int f = 0; f < faces.size(); ++f) {

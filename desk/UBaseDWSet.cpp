@@ -73,6 +73,7 @@ void TfrmBaseDWSet::AddLookControls(TOptPage *page, const TCfgKey &theme, const 
         auto *value = new QLabel(page);
         value->setMinimumWidth(32);
         connect(s, &QSlider::valueChanged, value, [value](int v) { value->setText(QString::number(v)); });
+        value->setText(QString::number(s->value())); // a loaded value equal to the start emits nothing
         connect(s, &QSlider::valueChanged, this, [this] { Preview(); });
         r->addWidget(s, 1);
         r->addWidget(value);

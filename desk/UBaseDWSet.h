@@ -26,7 +26,7 @@ public:
 
     // A page bound to the widget's section.
     TOptPage *AddPage(const QString &caption);
-    // A page of the kind's own (a TOptPage subclass), bound and hosted like the others.
+    // A kind's own page class (the dialog takes it over and binds it to the section).
     TOptPage *AddPage(TOptPage *page);
     // "窗口样式：", "透明度：" and the colour frame (红色/绿色/蓝色), bound to `theme`, `alpha`
     // and DeskKey::Red/Green/Blue, on `page`.

@@ -212,9 +212,10 @@ void TBaseDeskWnd::nOrgClick(QAction *item)
 void TBaseDeskWnd::nHideDWClick()
 {
     hide();
+    UserHidden = true;
+    // Last: hiding the day schedule frees it.
     if (m_mgr)
         m_mgr->ShowDeskWnd(m_section, false, true);
-    UserHidden = true;
 }
 
 bool TBaseDeskWnd::ExportCfg(const QString &fileName, QString *error) const

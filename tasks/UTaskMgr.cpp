@@ -575,9 +575,12 @@ bool TTaskMgr::LoadTasks()
         t->P(TP::RanAtBoot).clear();
         t->P(TP::RanAtShutdown).clear();
     }
+    // The file already holds what this pass finds, except for windows that closed while the
+    // program was not running: only those are written (one whole-file save per task made a
+    // start with many tasks slow).
     for (size_t i = TaskList.size(); i-- > 0;)
         if (i < TaskList.size())
-            CheckWindow(*TaskList[i]);
+            CheckWindow(*TaskList[i], false);
     return ok;
 }
 

@@ -117,7 +117,7 @@ public:
     void ApplySchedule(const TScheduleInput &input, TTaskItem &record);
     void ComputeNextRun(TTaskItem &record);
     bool AdvanceNextRun(TTaskItem &record);
-    bool CheckWindow(TTaskItem &record);
+    bool CheckWindow(TTaskItem &r, bool saveUnchanged = true);
 
     // ---- runner ----
     void Tick();

@@ -427,7 +427,7 @@ bool TTaskMgr::AdvanceNextRun(TTaskItem &record)
     return true;
 }
 
-bool TTaskMgr::CheckWindow(TTaskItem &r)
+bool TTaskMgr::CheckWindow(TTaskItem &r, bool saveUnchanged)
 {
     if (r.Name.isEmpty() || r.ID.isEmpty())
         return false;
@@ -449,7 +449,8 @@ bool TTaskMgr::CheckWindow(TTaskItem &r)
         }
         r.NextRunText = r.P(TP::NextRun);
         r.StateText = r.P(TP::State);
-        SaveTask(&r);
+        if (saveUnchanged || !active)
+            SaveTask(&r);
         ShowTaskRow(&r);
         return active;
     } catch (const std::exception &e) {

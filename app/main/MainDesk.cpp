@@ -12,7 +12,9 @@
 #include "core/UCfgMgr.h"
 #include "desk/UDeskWndMgr.h"
 #include "desk/UfrmDWMgr.h"
+#include "desk/cal/UFrmDeskCal.h"
 #include "desk/clock/UFrmClock.h"
+#include "desk/day/UFrmDeskDay.h"
 #include "desk/numclock/UFrmNumClk.h"
 
 // Every widget kind the program has: each registers its factory in its own folder.
@@ -20,6 +22,8 @@ static void RegisterDeskKinds(TDeskWndMgr &mgr)
 {
     RegisterClockKind(mgr);
     RegisterNumClkKind(mgr);
+    RegisterDeskDayKind(mgr);
+    RegisterDeskCalKind(mgr);
 }
 
 void TFrmMain::InstallDesk()
@@ -100,4 +104,11 @@ void TFrmMain::ShowMainPage(TPage page)
     OpenInfoPage(rows[page]);
 }
 
-bool TFrmMain::EditMemo(const QDate &day, const QPoint &at) { return OpenMemoEditor(day, at, QSize(46, 44), nullptr); }
+bool TFrmMain::EditMemo(const QDate &day, const QPoint &at)
+{
+    if (!OpenMemoEditor(day, at, QSize(46, 44), nullptr))
+        return false;
+    // The memo list every view draws from, and the views after it.
+    LoadMemos();
+    return true;
+}

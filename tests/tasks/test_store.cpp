@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 TEST(TaskText, SplittingRules)
 {
     // Only the name: every parameter empty.
@@ -370,4 +372,37 @@ TEST_F(TaskFixture, KeyringIsReadOnlyForTasksWithPasswords)
     ASSERT_EQ(rx.got.size(), 4);
     EXPECT_EQ(rx.got.at(3).mailPassword, QStringLiteral("mail-pw"));
     EXPECT_GT(secrets.reads, 0);
+}
+
+// A start reads the file and writes it only for what changed: a task whose window closed
+// while the program was away. (A whole-file save per task made a start with many tasks slow.)
+TEST_F(TaskFixture, LoadWritesOnlyClosedWindows)
+{
+    AddTask(QStringLiteral("A"), 2, QStringLiteral("1"), QStringLiteral("10:00"));
+    AddTask(QStringLiteral("B"), 2, QStringLiteral("1"), QStringLiteral("11:00"));
+    auto inode = [this] {
+        struct stat st
+        {
+        };
+        ::stat(TaskFile().toLocal8Bit().constData(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    auto fresh = NewManager();
+    ASSERT_TRUE(fresh->LoadTasks());
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(fresh->TaskList.size(), 2u);
+
+    // A window that ended meanwhile is stored as ended.
+    TTaskItem *c = AddTask(QStringLiteral("C"), 2, QStringLiteral("1"), QStringLiteral("12:00"));
+    c->P(TP::NoEnd) = QStringLiteral("0");
+    c->P(TP::WindowEnd) = QStringLiteral("2024-05-10 09:30");
+    mgr->SaveTask(c);
+    clock.Set("2024-05-11 08:00:00");
+    auto later = NewManager();
+    ASSERT_TRUE(later->LoadTasks());
+    auto again = NewManager();
+    ASSERT_TRUE(again->LoadTaskFile());
+    ASSERT_TRUE(again->FindTask(c->ID));
+    EXPECT_EQ(again->FindTask(c->ID)->P(TP::State), TaskWords::Stopped);
 }

@@ -252,6 +252,48 @@ struct TCfgKey
     K(DayPrioOrder,            "PrioOrder",       Bool,        "-1")                                               \
     K(DayDoneOrder,            "DoneOrder",       Bool,        "0")                                                \
     K(DayNoOrder,              "NoOrder",         Bool,        "0")                                                \
+    /* Analog clock. ShowSec defaults by hand kind; the dialog shows its own defaults (ClkSet…). */                \
+    K(ClkBackImg,              "BackImg",         String,      "hh")                                               \
+    K(ClkBack,                 "Back",            Integer,     "25")                                               \
+    K(ClkHandStr,              "HandStr",         String,      "时尚")                                             \
+    K(ClkHandStyle,            "HandStyle",       Integer,     "4")                                                \
+    K(ClkHandR,                "HandR",           Integer,     "40")                                               \
+    K(ClkAlpha,                "Alpha",           Integer,     "30")                                               \
+    K(ClkZoom,                 "Zoom",            Integer,     "100")                                              \
+    K(ClkTimeZone,             "TimeZone",        String,      "(GMT+08:00) 北京，重庆，香港特别行政区，乌鲁木齐") \
+    K(ClkTimeZoneIdx,          "TimeZoneIdx",     Integer,     "63")                                               \
+    K(ClkShowDate,             "ShowDate",        Bool,        "0")                                                \
+    K(ClkShowAP,               "ShowAP",          Bool,        "0")                                                \
+    K(ClkDateFont,             "DateFont",        Font,        "\"Arial\", 8, [], [clBlack]")                      \
+    K(ClkShowCity,             "ShowCity",        Bool,        "0")                                                \
+    K(ClkCityName,             "CityName",        String,      "")                                                 \
+    K(ClkCityFont,             "CityFont",        Font,        "\"宋体\", 10, [Bold], [clBlack]")                  \
+    K(ClkShowSecDrawn,         "ShowSec",         Bool,        "0")                                                \
+    K(ClkShowSecImage,         "ShowSec",         Bool,        "-1")                                               \
+    K(ClkHL,                   "HL",              Integer,     "12")                                               \
+    K(ClkHW,                   "HW",              Integer,     "4")                                                \
+    K(ClkHClr,                 "HClr",            Colour,      "clGreen")                                          \
+    K(ClkML,                   "ML",              Integer,     "16")                                               \
+    K(ClkMW,                   "MW",              Integer,     "3")                                                \
+    K(ClkMClr,                 "MClr",            Colour,      "clBlue")                                           \
+    K(ClkSL,                   "SL",              Integer,     "18")                                               \
+    K(ClkSW,                   "SW",              Integer,     "2")                                                \
+    K(ClkSClr,                 "SClr",            Colour,      "clBlack")                                          \
+    K(ClkOLength,              "OLength",         Integer,     "4")                                                \
+    K(ClkOClr,                 "OClr",            Colour,      "clBlack")                                          \
+    K(ClkSetShowSec,           "ShowSec",         Bool,        "-1")                                               \
+    K(ClkSetHL,                "HL",              Integer,     "10")                                               \
+    K(ClkSetHW,                "HW",              Integer,     "7")                                                \
+    K(ClkSetML,                "ML",              Integer,     "15")                                               \
+    K(ClkSetMW,                "MW",              Integer,     "4")                                                \
+    K(ClkSetSL,                "SL",              Integer,     "20")                                               \
+    K(ClkSetOLength,           "OLength",         Integer,     "2")                                                \
+    /* Numeric clock. */                                                                                           \
+    K(NumFaceImg,              "FaceImg",         String,      "无背景")                                           \
+    K(NumFace,                 "Face",            Integer,     "0")                                                \
+    K(NumBackImg,              "BackImg",         String,      "液晶")                                             \
+    K(NumBack,                 "Back",            Integer,     "0")                                                \
+    K(NumAlpha,                "Alpha",           Integer,     "30")                                               \
 // clang-format on
 
 namespace DeskKey {

@@ -113,7 +113,9 @@ TBaseDeskWnd *TDeskWndMgr::NewDeskWnd(const QString &section, int kind)
 
 void TDeskWndMgr::createFromFile(const QString &section, int kind)
 {
-    if (kind == dkDeskDay || Find(section))
+    // The day schedule's section carries no kind of its own (WndType reads 0, the clock's):
+    // it is shown by ShowDeskWnd, never made here.
+    if (kind == dkDeskDay || section == QLatin1String(DeskDaySection) || Find(section))
         return;
     NewDeskWnd(section, kind);
 }

@@ -13,11 +13,15 @@
 #include "desk/UDeskWndMgr.h"
 #include "desk/UfrmDWMgr.h"
 #include "desk/cal/UFrmDeskCal.h"
+#include "desk/clock/UFrmClock.h"
 #include "desk/day/UFrmDeskDay.h"
+#include "desk/numclock/UFrmNumClk.h"
 
 // Every widget kind the program has: each registers its factory in its own folder.
 static void RegisterDeskKinds(TDeskWndMgr &mgr)
 {
+    RegisterClockKind(mgr);
+    RegisterNumClkKind(mgr);
     RegisterDeskDayKind(mgr);
     RegisterDeskCalKind(mgr);
 }

@@ -207,6 +207,18 @@ private slots:
         QVERIFY(mgr.Find("{A}")->isVisible());
     }
 
+    // The day schedule's section reads WndType 0, the clock's kind, yet makes no widget here.
+    void daySectionMakesNoWidgetOfKindZero()
+    {
+        freshStore("[FrmDeskDay]\nShow=0\nWndType=0\n[{B}]\nWndType=0\n");
+        TDeskWndMgr mgr;
+        RegisterTestKind(mgr, dkClock);
+        mgr.LoadDeskWnds();
+        QTRY_VERIFY(mgr.Find("{B}"));
+        QVERIFY(!mgr.Find("FrmDeskDay"));
+        QCOMPARE(mgr.List.size(), 1);
+    }
+
     void closeAsksFirst()
     {
         freshStore("[{A}]\nWndType=5\n");

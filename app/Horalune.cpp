@@ -20,6 +20,7 @@
 #include "app/tasks/UTaskWiring.h"
 #include "app/reminders/UReminders.h"
 #include "platform/ULogind.h"
+#include "core/UWeather.h"
 #include "platform/USingleInstance.h"
 
 static QStringList s_badFileMessages;
@@ -127,6 +128,11 @@ int main(int argc, char **argv)
     QObject::connect(&quitChannel, &TQuitChannel::messageReceived, frmMain, [](int msg) {
         if (msg == WM_QUITPROGRAM && FrmMain)
             FrmMain->QuitProgram();
+    });
+    // The fetchers' answers go to their requester: the today page ("Wea") here.
+    QObject::connect(&quitChannel, &TQuitChannel::taggedMessage, frmMain, [](int msg, const QString &tag, bool ok) {
+        if (msg == WM_WEAREADY && tag == QLatin1String("Wea") && FrmMain)
+            FrmMain->OnWeatherReady(ok);
     });
     // The main window's end is the program's end (it leaves with _exit): the socket goes with it.
     QObject::connect(frmMain, &QObject::destroyed, &quitChannel, [&quitChannel] { quitChannel.Close(); });

@@ -71,6 +71,8 @@ public:
     void RefreshStatus();
     void RefreshWeather();
     void ShowWeather();
+    // The fetcher's answer for the today page arrived (3096 "Wea").
+    void OnWeatherReady(bool ok);
     void RunUpdater(bool silent);
     // The options dialog at one of its pages; its settings applied on 确定 and 应用.
     void OpenOptions(int page);
@@ -295,7 +297,8 @@ private:
     QAction *nCopyDate = nullptr, *nCopyWea = nullptr, *nCopyAllWea = nullptr;
     QPointer<QLabel> m_popWeaLine;
     QString m_weaCity;
-    QString m_weaText; // today's weather, for the tray hint
+    QString m_weaText;        // today's weather, for the tray hint
+    bool m_weaFailed = false; // the last fetch for the panel failed
     QStringList m_todayMemo;
 
     // Tray.

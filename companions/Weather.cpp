@@ -94,9 +94,17 @@ public:
             *error = QStringLiteral("服务器返回的数据过大");
             return false;
         }
-        if (netError != QNetworkReply::NoError) {
-            *error = netError == QNetworkReply::OperationCanceledError ? QStringLiteral("连接超时") : netText;
+        if (status >= 300 && netError != QNetworkReply::InsecureRedirectError) {
+            *error = QStringLiteral("服务器返回 %1").arg(status);
             return false;
+        }
+        switch (netError) {
+        case QNetworkReply::NoError: break;
+        case QNetworkReply::OperationCanceledError:
+        case QNetworkReply::TimeoutError: *error = QStringLiteral("连接超时"); return false;
+        case QNetworkReply::InsecureRedirectError:
+        case QNetworkReply::TooManyRedirectsError: *error = QStringLiteral("服务器转到了别的地址"); return false;
+        default: *error = QStringLiteral("无法连接天气服务器 (%1)").arg(netText); return false;
         }
         if (status != 200) {
             *error = QStringLiteral("服务器返回 %1").arg(status);

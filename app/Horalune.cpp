@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     });
     // The fetchers' answers go to their requester: the today page ("Wea") here.
     QObject::connect(&quitChannel, &TQuitChannel::taggedMessage, frmMain, [](int msg, const QString &tag, bool ok) {
-        if (msg == WM_WEAREADY && tag == QLatin1String("Wea") && FrmMain)
+        if (msg == WeatherReadyMessage && tag == QLatin1String("Wea") && FrmMain)
             FrmMain->OnWeatherReady(ok);
     });
     // The main window's end is the program's end (it leaves with _exit): the socket goes with it.

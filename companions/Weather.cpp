@@ -282,6 +282,6 @@ int main(int argc, char *argv[])
     const bool ok = FetchWeather(city, &error);
     if (!ok)
         WriteLog(QStringLiteral("获取天气出错!  ") + city + QStringLiteral("：") + error);
-    SendTaggedMessage(WM_WEAREADY, tag, ok);
+    SendTaggedMessage(WeatherReadyMessage, tag, ok);
     return ok ? 0 : 1;
 }

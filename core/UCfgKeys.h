@@ -261,6 +261,8 @@ struct TCfgKey
     /* Desk weather. */                                                                                            \
     K(WeaTheme,                "Theme",           Integer,     "3")                                                \
     K(WeaAlpha,                "Alpha",           Integer,     "0")                                                \
+    /* The settings dialog shows 30 for a missing Alpha. */                                                       \
+    K(WeaSetAlpha,             "Alpha",           Integer,     "30")                                               \
     K(WeaDef,                  "Def",             Bool,        "0")                                                \
     K(WeaCity,                 "City",            String,      "北京")                                             \
     K(WeaFresh,                "Fresh",           Integer,     "30")                                               \

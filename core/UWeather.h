@@ -10,7 +10,7 @@
 class TIniFile;
 
 // The message numbers the fetcher sends back, with the requester's tag.
-inline constexpr int WM_WEAREADY = 3096;
+inline constexpr int WeatherReadyMessage = 3096; // WM_WEAREADY of the desk widgets
 inline constexpr int WM_HISREADY = 3097;
 
 // Automatic refreshes run every 1 to 1440 minutes whatever the setting holds.

@@ -533,6 +533,31 @@ private slots:
         QCOMPARE(label(frm, "lblTemp")->text(), QString("暂无实况"));
         QFile::remove(AppPath + "Temp.dat");
     }
+
+    void weatherPanelMovesYesterdaysResultsUpAndSaysWhenAFetchFailed()
+    {
+        QFile f(AppPath + "Temp.dat");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+        f.write(ToGbk("[北京]\r\nDate=" + yesterday +
+                      "\r\nTmp=5℃\r\nWea1=晴\r\nWea2=多云\r\nTmp2=1~6℃\r\n"
+                      "Wea3=小雨\r\n"));
+        f.close();
+        TFrmMain frm(false);
+        frm.OnWeatherReady(true);
+        const QString d1 = FormatDateTime("m月d日", QDateTime::currentDateTime());
+        QCOMPARE(label(frm, "lbl1")->text(), d1 + "  温度：1~6℃  天气：多云  ");
+        QVERIFY(label(frm, "lbl2")->text().endsWith("天气：小雨  "));
+        QVERIFY(label(frm, "lbl3")->text().endsWith("温度：  天气：  "));
+        // Yesterday's current reading is not today's.
+        QCOMPARE(label(frm, "lblTemp")->text(), QString());
+        frm.OnWeatherReady(false);
+        QCOMPARE(label(frm, "lblTemp")->text(), QString("(更新失败)"));
+        QCOMPARE(label(frm, "lbl1")->text(), d1 + "  温度：1~6℃  天气：多云  ");
+        frm.OnWeatherReady(true);
+        QCOMPARE(label(frm, "lblTemp")->text(), QString());
+        QFile::remove(AppPath + "Temp.dat");
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -16,6 +16,7 @@
 
 #include "core/UColors.h"
 #include "ui/UFonts.h"
+#include "desk/UDeskWndMgr.h"
 
 class QAction;
 class QLabel;
@@ -34,7 +35,9 @@ class TFrmAbout;
 class TCaptionDrag;
 struct TStyleScheme;
 
-class TFrmMain : public QMainWindow
+class TfrmDWMgr;
+
+class TFrmMain : public QMainWindow, public TDeskHost
 {
     Q_OBJECT
 public:
@@ -48,7 +51,7 @@ public:
     void SetSheetPage(QWidget *sheet, QWidget *page);
 
     // The exit request of the menu, the close button and the widgets.
-    void ExitProgram();
+    void ExitProgram() override;
     // Orderly end: timers off, window destroyed, process ended at once.
     [[noreturn]] void ShutDown();
     // A quit request from another process: destroy the window, end at once.
@@ -75,13 +78,20 @@ public:
     void OnWeatherReady(bool ok);
     void RunUpdater(bool silent);
     // The options dialog at one of its pages; its settings applied on 确定 and 应用.
-    void OpenOptions(int page);
+    void OpenOptions(int page) override;
     // Applies the settings the options dialog wrote (style, fonts, tray, timers, pages).
     void ApplyOptions();
     // The memo editor for today, near the work area's centre.
     void NewEventExecute();
     // The calendar page, built when first opened.
     class TfrmCal *CalendarPage();
+    // The desktop widgets' page, built when first opened.
+    TfrmDWMgr *DeskPage();
+    TDeskWndMgr *Desk() const { return m_desk; }
+
+    // What the desktop widgets ask of the main window.
+    void ShowMainPage(TPage page) override;
+    bool EditMemo(const QDate &day, const QPoint &at) override;
 
     // Styles and fonts.
     void ApplyStyle(int style);
@@ -227,6 +237,12 @@ private:
     void OpenWeatherSite();
     void RunDesktopTool(const QStringList &candidates, const QString &what);
     void CenterTodayLabels();
+
+    // Desktop widgets (MainDesk.cpp).
+    void InstallDesk();
+    void NewNoteExecute();
+    TDeskWndMgr *m_desk = nullptr;
+    TfrmDWMgr *m_deskPage = nullptr;
 
     // Global hot keys (MainHotKeys.cpp).
     void InstallHotKeys();

@@ -21,6 +21,8 @@
 #include "app/reminders/UReminders.h"
 #include "platform/ULogind.h"
 #include "core/UWeather.h"
+#include "desk/UDeskWndMgr.h"
+#include "desk/weather/UFrmWeaDesk.h"
 #include "platform/USingleInstance.h"
 
 static QStringList s_badFileMessages;
@@ -131,8 +133,12 @@ int main(int argc, char **argv)
     });
     // The fetchers' answers go to their requester: the today page ("Wea") here.
     QObject::connect(&quitChannel, &TQuitChannel::taggedMessage, frmMain, [](int msg, const QString &tag, bool ok) {
-        if (msg == WeatherReadyMessage && tag == QLatin1String("Wea") && FrmMain)
+        if (msg != WeatherReadyMessage || !FrmMain)
+            return;
+        if (tag == QLatin1String("Wea"))
             FrmMain->OnWeatherReady(ok);
+        else if (auto *w = DeskWndMgr ? qobject_cast<TFrmWeaDesk *>(DeskWndMgr->Find(tag)) : nullptr)
+            w->WeatherReady(ok);
     });
     // The main window's end is the program's end (it leaves with _exit): the socket goes with it.
     QObject::connect(frmMain, &QObject::destroyed, &quitChannel, [&quitChannel] { quitChannel.Close(); });

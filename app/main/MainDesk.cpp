@@ -12,9 +12,10 @@
 #include "core/UCfgMgr.h"
 #include "desk/UDeskWndMgr.h"
 #include "desk/UfrmDWMgr.h"
+#include "desk/weather/UFrmWeaDesk.h"
 
 // Every widget kind the program has: each registers its factory in its own folder.
-static void RegisterDeskKinds(TDeskWndMgr &mgr) { (void)mgr; }
+static void RegisterDeskKinds(TDeskWndMgr &mgr) { RegisterWeaDeskKind(mgr); }
 
 void TFrmMain::InstallDesk()
 {

@@ -16,6 +16,7 @@
 #include "calendar/UDateMgr.h"
 #include "core/UFormatDT.h"
 #include "core/UWeather.h"
+#include "desk/UDeskWndMgr.h"
 #include "platform/UProcess.h"
 #include "platform/USystem.h"
 #include "tasks/UTaskMgr.h"
@@ -136,6 +137,9 @@ void TFrmMain::OnWeatherReady(bool ok)
     // A failed fetch leaves Temp.dat as it was: the panel keeps what it shows and says so.
     m_weaFailed = !ok;
     ShowWeather();
+    // Widgets that show the program's city draw the new results too.
+    if (DeskWndMgr)
+        DeskWndMgr->SendToKind(dkWeather, WM_WEAREDRAW);
 }
 
 void TFrmMain::ShowWeather()

@@ -24,6 +24,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void syncOwnCity();
+    QList<QWidget *> m_ownCity;
     // What the widget's city and switch were when the dialog opened.
     bool m_openDef = false;
     QString m_openCity;

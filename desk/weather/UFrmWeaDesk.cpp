@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QShowEvent>
 
@@ -153,16 +154,22 @@ void TFrmWeaDesk::ReadDeskWeather()
 void TFrmWeaDesk::DrawDeskWeather()
 {
     const bool compact = m_theme == 0;
-    SetThemeImage(SkinOfTheme(m_theme));
+    if (!SetThemeImage(SkinOfTheme(m_theme)) || BackImage.isNull())
+        UsePlainBack();
+    // The skin's size is the widget's size.
+    BufWidth = BufHeight = 0;
     Transparency = compact ? 100 : m_alpha;
     DrawBack(true);
     ReadDeskWeather();
+    DrawnIcons.clear();
 
     const int h = hour();
     const bool night = h <= 5 || h >= 18, evening = h >= 18;
     auto icon = [&](const QString &path, const QRect &r) {
-        if (!path.isEmpty() && QFileInfo::exists(path))
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
             DrawImageFile(path, r.x(), r.y(), r.width(), r.height());
+            DrawnIcons << QFileInfo(path).fileName();
+        }
     };
     if (!compact)
         icon(night ? NightIcon(m_view.Img[0]) : m_view.Img[0], {10, 10, 87, 60});
@@ -180,6 +187,7 @@ void TFrmWeaDesk::DrawDeskWeather()
         for (QString &t : v.Tmp3)
             t.clear();
     }
+    DrawnCity = city;
     const bool longCity = m_city.size() > 2;
     const TFontSpec cityFont = CfgMgr->ReadDeskFont(s, DeskKey::WeaDeskCityFont);
     if (compact)
@@ -207,6 +215,30 @@ void TFrmWeaDesk::DrawDeskWeather()
         }
     }
     UpdateLayered();
+}
+
+void TFrmWeaDesk::UsePlainBack()
+{
+    // Without the common skin the widget still shows, on a plain rounded panel of the
+    // style's colour.
+    static bool told = false;
+    if (!told) {
+        WriteLog(QStringLiteral("找不到桌面窗口皮肤 ") + DeskThemeFile(SkinOfTheme(m_theme)) +
+                 QStringLiteral("，使用简单背景"));
+        told = true;
+    }
+    static const QColor colours[] = {QColor(20, 20, 20, 200), QColor(24, 64, 140, 200), QColor(90, 90, 96, 200),
+                                     QColor(255, 255, 255, 90)};
+    QImage img(260, 180, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 120), 1));
+    p.setBrush(colours[SkinOfTheme(m_theme)]);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 259, 179), 10, 10);
+    p.end();
+    BackImage = img;
+    BackImagePath = QStringLiteral(":plain");
 }
 
 void TFrmWeaDesk::FetchDeskWeather()

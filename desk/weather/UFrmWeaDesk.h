@@ -42,6 +42,9 @@ public:
     QString DayHeader(int day) const { return m_days[day]; }
     // The hour the night pictures follow; -1: the clock's.
     int HourForTest = -1;
+    // The icons and the city text of the last draw.
+    QStringList DrawnIcons;
+    QString DrawnCity;
     // The compact look's hint rule for a cursor position; returns the day shown (1 to 3) or 0.
     int HintTest(const QPoint &cursor);
 
@@ -54,6 +57,7 @@ protected:
 
 private:
     void resolveCity();
+    void UsePlainBack();
     QString hintText(int day) const;
     int hour() const;
 

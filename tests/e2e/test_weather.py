@@ -5,12 +5,14 @@ socket with its tag; two fetchers at once keep both sections; every failure leav
 Temp.dat as it was, logs the reason in the program's words and says "fail"; the history
 verb. Needs no display."""
 import os
+import random
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import urllib.request
 
@@ -162,6 +164,20 @@ class WeatherCompanion(unittest.TestCase):
             self.assertEqual(t["上海"]["Wea1"], "小雨")
             self.assertEqual(t["北京"]["Wea1"], "阴")
             os.remove(os.path.join(self.dir, "Temp.dat"))
+
+    def test_a_fetcher_killed_at_any_point_leaves_temp_dat_whole(self):
+        self.write_config(server=0, city="上海")
+        self.write_desk(WIDGET, "北京")
+        self.assertEqual(self.run_fetcher("Wea", "1")[0], 0)
+        keys = {"Date", "Tmp", "Lat", "Lon"} | {k + str(i) for k in ("Wea", "Tmp", "Wind", "Img") for i in (1, 2, 3)}
+        for i in range(20):
+            p = self.start(WIDGET, "2")
+            time.sleep(random.uniform(0, 0.4))
+            p.kill()
+            p.communicate()
+            t = self.temp()
+            self.assertEqual(set(t["上海"]), keys)
+            self.assertIn(set(t.get("北京", keys)), (keys,))
 
     def test_failures_leave_temp_dat_as_it_was(self):
         self.assertEqual(self.run_fetcher("Wea", "1")[0], 0)

@@ -131,9 +131,14 @@ int main(int argc, char **argv)
         if (msg == WM_QUITPROGRAM && FrmMain)
             FrmMain->QuitProgram();
     });
-    // The fetchers' answers go to their requester: the today page ("Wea") here.
+    // The fetchers' answers go to their requester: the today page ("Wea"), the widget whose
+    // section is the tag, or whoever shows the history texts.
     QObject::connect(&quitChannel, &TQuitChannel::taggedMessage, frmMain, [](int msg, const QString &tag, bool ok) {
-        if (msg != WeatherReadyMessage || !FrmMain)
+        if (!FrmMain)
+            return;
+        if (msg == WM_HISREADY && tag == QLatin1String("His"))
+            emit FrmMain->historyReady(ok);
+        if (msg != WeatherReadyMessage)
             return;
         if (tag == QLatin1String("Wea"))
             FrmMain->OnWeatherReady(ok);

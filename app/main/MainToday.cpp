@@ -16,6 +16,7 @@
 #include "calendar/UDateMgr.h"
 #include "core/UFormatDT.h"
 #include "core/UWeather.h"
+#include "desk/UBaseDeskWnd.h"
 #include "desk/UDeskWndMgr.h"
 #include "platform/UProcess.h"
 #include "platform/USystem.h"
@@ -111,13 +112,7 @@ void TFrmMain::RefreshWeather()
     const QString city = CfgMgr->ReadString(Cfg::WeatherCity);
     if (city != m_weaCity) {
         m_weaCity = city;
-        m_weaFailed = false;
-        for (QLabel *l : {lbl1, lbl2, lbl3, lblCity, lblTemp})
-            l->clear();
-        for (QLabel *i : {img1, img2, img3}) {
-            i->clear();
-            i->hide();
-        }
+        ClearWeatherPanel();
     }
     if (CfgMgr->ReadBool(Cfg::WeatherIsClosed) || !IsOnline())
         return;
@@ -130,6 +125,42 @@ void TFrmMain::RefreshWeather()
     // The fetcher reads the same settings and writes the same Temp.dat and log as this copy.
     QProcess::startDetached(fetcher,
                             {"Wea", QString::number(quint64(winId())), "--data-dir", QDir::cleanPath(AppPath)});
+}
+
+void TFrmMain::ClearWeatherPanel()
+{
+    m_weaFailed = false;
+    for (QLabel *l : {lbl1, lbl2, lbl3, lblCity, lblTemp})
+        l->clear();
+    for (QLabel *i : {img1, img2, img3}) {
+        i->clear();
+        i->hide();
+    }
+}
+
+void TFrmMain::EnableWeather(bool on)
+{
+    if (on) {
+        RefreshWeather();
+        if (DeskWndMgr)
+            DeskWndMgr->SendToKind(dkWeather, WM_WEAREDRAW);
+        return;
+    }
+    // Switched off: the weather widgets go for good, with their sections.
+    if (DeskWndMgr) {
+        for (qsizetype i = DeskWndMgr->List.size() - 1; i >= 0; --i) {
+            const TDeskWnd w = DeskWndMgr->List.at(i);
+            if (w.Kind != dkWeather)
+                continue;
+            CfgMgr->EraseDeskSection(w.Section);
+            DeskWndMgr->RemoveWnd(w.Handle, true);
+            if (w.Handle)
+                w.Handle->close();
+        }
+        CfgMgr->SaveDesk();
+    }
+    ClearWeatherPanel();
+    m_weaText.clear();
 }
 
 void TFrmMain::OnWeatherReady(bool ok)

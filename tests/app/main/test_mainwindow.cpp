@@ -13,6 +13,7 @@
 
 #include "tests/support/AppTestEnv.h"
 #include "core/Globals.h"
+#include "desk/UDeskWndMgr.h"
 #include "app/main/Main.h"
 #include "core/UCfgMgr.h"
 #include "core/UCommon.h"
@@ -557,6 +558,24 @@ private slots:
         frm.OnWeatherReady(true);
         QCOMPARE(label(frm, "lblTemp")->text(), QString());
         QFile::remove(AppPath + "Temp.dat");
+    }
+
+    void switchingWeatherOffDeletesTheWeatherWidgets()
+    {
+        const QString wea = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}", clock = "{1F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+        TFrmMain frm(false);
+        QVERIFY(DeskWndMgr);
+        CfgMgr->WriteDeskInteger(wea, DeskKey::WndType, 2);
+        CfgMgr->WriteDeskInteger(clock, DeskKey::WndType, 0);
+        QVERIFY(DeskWndMgr->NewDeskWnd(wea, dkWeather));
+        QVERIFY(DeskWndMgr->Find(wea));
+        frm.EnableWeather(false);
+        QVERIFY(!DeskWndMgr->Find(wea));
+        QVERIFY(!CfgMgr->ReadDeskSections().contains(wea));
+        QVERIFY(CfgMgr->ReadDeskSections().contains(clock));
+        QCOMPARE(label(frm, "lblCity")->text(), QString());
+        CfgMgr->EraseDeskSection(clock);
+        CfgMgr->SaveDesk();
     }
 };
 

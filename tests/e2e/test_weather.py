@@ -35,7 +35,14 @@ class Listener:
         self.sock.bind(os.path.join(folder, "horalune-%d.sock" % os.getpid()))
         self.sock.listen(8)
         self.lines = []
+        self.arrived = threading.Condition()
         threading.Thread(target=self.run, daemon=True).start()
+
+    def wait(self, count):
+        """The lines once `count` have come (the sender may have ended before we read)."""
+        with self.arrived:
+            self.arrived.wait_for(lambda: len(self.lines) >= count, timeout=30)
+            return list(self.lines)
 
     def run(self):
         while True:
@@ -50,7 +57,9 @@ class Listener:
                     if not chunk:
                         break
                     data += chunk
-                self.lines += data.decode().splitlines()
+                with self.arrived:
+                    self.lines += data.decode().splitlines()
+                    self.arrived.notify_all()
 
 
 def read_ini(path):
@@ -135,7 +144,7 @@ class WeatherCompanion(unittest.TestCase):
         self.assertTrue(s["Img1"].endswith("/Skins/Weather/02.png"), s["Img1"])
         self.assertTrue(os.path.exists(s["Img1"]))
         self.assertRegex(s["Date"], r"^\d{4}-\d\d-\d\d$")
-        self.assertEqual(self.listener.lines, ["3096 Wea"])
+        self.assertEqual(self.listener.wait(1), ["3096 Wea"])
         # The city went out percent-encoded and came back whole.
         log = [r for r in weather_server.State.log if r["path"] == "/v1/search"]
         self.assertEqual(log[-1]["query"]["name"], ["北京"])
@@ -148,7 +157,7 @@ class WeatherCompanion(unittest.TestCase):
         s = self.temp()["北京"]
         self.assertEqual([s["Wea1"], s["Wea2"], s["Wea3"]], ["多云", "小雪", "雷阵雨"])
         self.assertEqual(s["Wind1"], "东北风 4级")
-        self.assertEqual(self.listener.lines, ["3096 " + WIDGET])
+        self.assertEqual(self.listener.wait(1), ["3096 " + WIDGET])
         agents = [r["agent"] for r in weather_server.State.log if "locationforecast" in r["path"]]
         self.assertIn("Horalune", agents[-1])
 
@@ -181,6 +190,7 @@ class WeatherCompanion(unittest.TestCase):
 
     def test_failures_leave_temp_dat_as_it_was(self):
         self.assertEqual(self.run_fetcher("Wea", "1")[0], 0)
+        self.assertEqual(self.listener.wait(1), ["3096 Wea"])
         before = open(os.path.join(self.dir, "Temp.dat"), "rb").read()
         cases = [("500", "服务器返回 500"), ("truncated", "获取天气出错!"), ("big", "服务器返回的数据过大"),
                  ("html", "天气服务器返回的数据无法识别"), ("nulls", "天气服务器返回的数据无法识别"),
@@ -193,7 +203,7 @@ class WeatherCompanion(unittest.TestCase):
                 self.assertNotEqual(rc, 0)
                 self.assertEqual(open(os.path.join(self.dir, "Temp.dat"), "rb").read(), before)
                 self.assertIn(words, self.log().splitlines()[-1])
-                self.assertEqual(self.listener.lines, ["3096 Wea fail"])
+                self.assertEqual(self.listener.wait(1), ["3096 Wea fail"])
 
     def test_unknown_city_and_bad_tag(self):
         self.write_config(server=0, city="无此城")
@@ -201,7 +211,7 @@ class WeatherCompanion(unittest.TestCase):
         self.assertNotEqual(rc, 0)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "Temp.dat")))
         self.assertIn("找不到这个城市", self.log())
-        self.assertEqual(self.listener.lines, ["3096 Wea fail"])
+        self.assertEqual(self.listener.wait(1), ["3096 Wea fail"])
         rc, _ = self.run_fetcher("Wea\n3095", "1")
         self.assertEqual(rc, 2)
         self.assertIn("请求者不对", self.log())
@@ -220,7 +230,7 @@ class WeatherCompanion(unittest.TestCase):
                 self.assertEqual(rc, 0, out)
                 text = bytes.fromhex(self.temp()["General"]["Yorwick"]).decode("gbk")
                 self.assertEqual(text, "1963年  三月五日的事\r\n1998年  三月五日的另一件事\r\n")
-                self.assertEqual(self.listener.lines, ["3097 His"])
+                self.assertEqual(self.listener.wait(1), ["3097 His"])
         self.listener.lines.clear()
         self.assertEqual(self.run_fetcher("His", "0230", "9")[0], 2)
         os.remove(os.path.join(program, "History", "history.txt"))
@@ -228,7 +238,7 @@ class WeatherCompanion(unittest.TestCase):
         rc, _ = self.run_fetcher("His", "0101", "9", program=os.path.join(program, "Weather"))
         self.assertNotEqual(rc, 0)
         self.assertIn("获取历史今日出错!  找不到", self.log())
-        self.assertEqual(self.listener.lines, ["3097 His fail"])
+        self.assertEqual(self.listener.wait(1), ["3097 His fail"])
 
 if __name__ == "__main__":
     unittest.main()

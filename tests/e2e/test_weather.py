@@ -100,9 +100,9 @@ class WeatherCompanion(unittest.TestCase):
     def mode(self, name):
         urllib.request.urlopen(self.url + "/_mode/" + name).read()
 
-    def write_config(self, server, city="北京", history_url=""):
+    def write_config(self, server, city="北京", history_url="", geo_url=None):
         text = ("[Weather]\r\nCity=%s\r\nServer=%d\r\nUrl0=%s\r\nUrl1=%s\r\nGeoUrl=%s\r\n[History]\r\nUrl=%s\r\n"
-                % (city, server, self.url, self.url, self.url, history_url))
+                % (city, server, self.url, self.url, geo_url or self.url, history_url))
         with open(os.path.join(self.dir, "Config.ini"), "wb") as f:
             f.write(text.encode("gbk"))
 
@@ -211,6 +211,13 @@ class WeatherCompanion(unittest.TestCase):
         self.assertNotEqual(rc, 0)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "Temp.dat")))
         self.assertIn("找不到这个城市", self.log())
+        self.assertEqual(self.listener.wait(1), ["3096 Wea fail"])
+        # Plain HTTP goes only to this machine.
+        self.write_config(server=0, geo_url="http://192.0.2.1:%d" % self.server.server_address[1])
+        self.listener.lines.clear()
+        rc, _ = self.run_fetcher("Wea", "1")
+        self.assertNotEqual(rc, 0)
+        self.assertIn("不安全的地址 http://192.0.2.1", self.log())
         self.assertEqual(self.listener.wait(1), ["3096 Wea fail"])
         rc, _ = self.run_fetcher("Wea\n3095", "1")
         self.assertEqual(rc, 2)

@@ -60,6 +60,9 @@ public:
     void SaveWindowState();
     void RestoreWindowState();
 
+    // One second's work of the tick at `now` (the tick passes the wall clock; a long-run
+    // measurement passes its own).
+    void TickOnce(const QDateTime &now);
     // Number of seconds the tick has run; used by tests through the log.
     qint64 TickCount() const { return m_tickCount; }
 
@@ -266,6 +269,7 @@ private:
     QString m_lastDay;
     qint64 m_expectedTick = 0;
     qint64 m_tickCount = 0;
+    QString m_trayHint;
     // Reminder windows opened by the shutdown tasks, and what keeps the session for them.
     bool m_collectShutdownWindows = false;
     bool m_leaving = false;

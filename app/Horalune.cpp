@@ -20,6 +20,9 @@
 #include "app/tasks/UTaskWiring.h"
 #include "app/reminders/UReminders.h"
 #include "platform/ULogind.h"
+#include "core/UWeather.h"
+#include "desk/UDeskWndMgr.h"
+#include "desk/weather/UFrmWeaDesk.h"
 #include "platform/USingleInstance.h"
 
 static QStringList s_badFileMessages;
@@ -127,6 +130,20 @@ int main(int argc, char **argv)
     QObject::connect(&quitChannel, &TQuitChannel::messageReceived, frmMain, [](int msg) {
         if (msg == WM_QUITPROGRAM && FrmMain)
             FrmMain->QuitProgram();
+    });
+    // The fetchers' answers go to their requester: the today page ("Wea"), the widget whose
+    // section is the tag, or whoever shows the history texts.
+    QObject::connect(&quitChannel, &TQuitChannel::taggedMessage, frmMain, [](int msg, const QString &tag, bool ok) {
+        if (!FrmMain)
+            return;
+        if (msg == WM_HISREADY && tag == QLatin1String("His"))
+            emit FrmMain->historyReady(ok);
+        if (msg != WeatherReadyMessage)
+            return;
+        if (tag == QLatin1String("Wea"))
+            FrmMain->OnWeatherReady(ok);
+        else if (auto *w = DeskWndMgr ? qobject_cast<TFrmWeaDesk *>(DeskWndMgr->Find(tag)) : nullptr)
+            w->WeatherReady(ok);
     });
     // The main window's end is the program's end (it leaves with _exit): the socket goes with it.
     QObject::connect(frmMain, &QObject::destroyed, &quitChannel, [&quitChannel] { quitChannel.Close(); });

@@ -120,6 +120,12 @@ struct TCfgKey
     K(WeatherSite0,            "Weather",    "Site0",           String,      "http://www.nmc.cn")                  \
     K(WeatherSite1,            "Weather",    "Site1",           String,      "https://www.weatheronline.cn/")      \
     K(WeatherSite2,            "Weather",    "Site2",           String,      "http://www.weather.com.cn")          \
+    /* Base addresses the fetcher asks: forecast service 0, service 1, city search. */                          \
+    K(WeatherUrl0,             "Weather",    "Url0",            String,      "https://api.open-meteo.com")         \
+    K(WeatherUrl1,             "Weather",    "Url1",            String,      "https://api.met.no")                 \
+    K(WeatherGeoUrl,           "Weather",    "GeoUrl",          String,      "https://geocoding-api.open-meteo.com") \
+    /* Address of the today-in-history texts; empty: the shipped file. */                                         \
+    K(HistoryUrl,              "History",    "Url",             String,      "")                                   \
                                                                                                                    \
     K(NetUsePxy,               "Net",        "UsePxy",          Bool,        "0")                                  \
     K(NetPxyAddr,              "Net",        "PxyAddr",         String,      "")                                   \
@@ -294,6 +300,26 @@ struct TCfgKey
     K(NumBackImg,              "BackImg",         String,      "液晶")                                             \
     K(NumBack,                 "Back",            Integer,     "0")                                                \
     K(NumAlpha,                "Alpha",           Integer,     "30")                                               \
+    /* Desk weather. */                                                                                            \
+    K(WeaTheme,                "Theme",           Integer,     "3")                                                \
+    K(WeaAlpha,                "Alpha",           Integer,     "0")                                                \
+    /* The settings dialog shows 30 for a missing Alpha. */                                                       \
+    K(WeaSetAlpha,             "Alpha",           Integer,     "30")                                               \
+    K(WeaDef,                  "Def",             Bool,        "0")                                                \
+    K(WeaCity,                 "City",            String,      "北京")                                             \
+    K(WeaFresh,                "Fresh",           Integer,     "30")                                               \
+    K(WeaDeskCityFont,         "DeskCityFont",    Font,        "\"宋体\", 11, [Bold], [clWhite]")                  \
+    K(WeaDeskWeaFont,          "DeskWeaFont",     Font,        "\"宋体\", 11, [Bold], [clWhite]")                  \
+    K(WeaDeskTmpFont,          "DeskTmpFont",     Font,        "\"Arial\", 10, [Bold], [clWhite]")                 \
+    K(WeaDeskDate1Font,        "DeskDate1Font",   Font,        "\"宋体\", 10, [Bold], [clWhite]")                  \
+    K(WeaDeskDate2Font,        "DeskDate2Font",   Font,        "\"宋体\", 10, [Bold], [clWhite]")                  \
+    K(WeaDeskDate3Font,        "DeskDate3Font",   Font,        "\"宋体\", 10, [Bold], [clWhite]")                  \
+    K(WeaDeskWea1Font,         "DeskWea1Font",    Font,        "\"宋体\", 10, [Bold], [clWhite]")                  \
+    K(WeaDeskWea2Font,         "DeskWea2Font",    Font,        "\"宋体\", 10, [Bold], [clWhite]")                  \
+    K(WeaDeskWea3Font,         "DeskWea3Font",    Font,        "\"宋体\", 10, [Bold], [clWhite]")                  \
+    K(WeaDeskTmp1Font,         "DeskTmp1Font",    Font,        "\"Arial\", 9, [Bold], [clWhite]")                  \
+    K(WeaDeskTmp2Font,         "DeskTmp2Font",    Font,        "\"Arial\", 9, [Bold], [clWhite]")                  \
+    K(WeaDeskTmp3Font,         "DeskTmp3Font",    Font,        "\"Arial\", 9, [Bold], [clWhite]")                  \
 // clang-format on
 
 namespace DeskKey {

@@ -47,6 +47,8 @@ public:
     QPushButton *btnOK = nullptr, *btnCancel = nullptr, *btnApply = nullptr, *btnReset = nullptr;
     QSlider *TrackBar1 = nullptr;                                                      // transparency
     QSlider *AdvTrackBar1 = nullptr, *AdvTrackBar2 = nullptr, *AdvTrackBar3 = nullptr; // red, green, blue
+    // The style box AddLookControls made (none before it runs).
+    class QComboBox *ThemeBox() const { return m_theme; }
 
 protected:
     // After a successful apply: the widget re-reads its section and redraws (kinds may add).

@@ -79,16 +79,39 @@ void TQuitChannel::onNewConnection()
         }
         connect(sock, &QLocalSocket::readyRead, this, [this, sock] {
             while (sock->canReadLine()) {
+                const QList<QByteArray> parts = sock->readLine().simplified().split(' ');
                 bool ok = false;
-                const int msg = sock->readLine().trimmed().toInt(&ok);
-                if (ok)
+                const int msg = parts.value(0).toInt(&ok);
+                if (!ok)
+                    continue;
+                if (parts.size() == 1)
                     emit messageReceived(msg);
+                else
+                    emit taggedMessage(msg, QString::fromUtf8(parts.at(1)), parts.value(2) != "fail");
             }
         });
     }
 }
 
+namespace {
+int SendLine(const QByteArray &line, const QString &socketPath);
+}
+
 int SendProgramMessage(int message, const QString &socketPath)
+{
+    return SendLine(QByteArray::number(message), socketPath);
+}
+
+int SendTaggedMessage(int message, const QString &tag, bool ok, const QString &socketPath)
+{
+    QByteArray line = QByteArray::number(message) + ' ' + tag.simplified().remove(QLatin1Char(' ')).toUtf8();
+    if (!ok)
+        line += " fail";
+    return SendLine(line, socketPath);
+}
+
+namespace {
+int SendLine(const QByteArray &line, const QString &socketPath)
 {
     QStringList targets;
     if (!socketPath.isEmpty()) {
@@ -104,7 +127,7 @@ int SendProgramMessage(int message, const QString &socketPath)
         sock.connectToServer(path);
         if (!sock.waitForConnected(1000))
             continue;
-        sock.write(QByteArray::number(message) + "\n");
+        sock.write(line + "\n");
         if (sock.waitForBytesWritten(1000))
             ++reached;
         sock.disconnectFromServer();
@@ -113,3 +136,4 @@ int SendProgramMessage(int message, const QString &socketPath)
     }
     return reached;
 }
+} // namespace

@@ -1,5 +1,7 @@
-// Single instance by name and the quit request (3095) from other processes of the
-// same user, over a per-user local socket.
+// Single instance by name and the messages of other processes of the same user (the
+// quit request 3095, the fetchers' ready messages), over a per-user local socket.
+// A message is one line: the number, and for a requester's answer its tag and, when the
+// work failed, the word "fail".
 #pragma once
 
 #include <QLockFile>
@@ -32,6 +34,8 @@ public:
 
 signals:
     void messageReceived(int message);
+    // A message that names its requester (the fetchers' 3096 and 3097).
+    void taggedMessage(int message, const QString &tag, bool ok);
 
 private:
     void onNewConnection();
@@ -41,3 +45,5 @@ private:
 // Sends `message` to every running copy of this user (or to the one socket given).
 // Returns the number of copies reached.
 int SendProgramMessage(int message, const QString &socketPath = QString());
+// The same with the requester's tag (no blanks or line breaks) and the outcome.
+int SendTaggedMessage(int message, const QString &tag, bool ok, const QString &socketPath = QString());

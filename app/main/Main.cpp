@@ -24,6 +24,7 @@
 #include "platform/UAutoStart.h"
 #include "platform/ULogind.h"
 #include "core/UCfgMgr.h"
+#include "core/UWeather.h"
 #include "ui/UCommonUI.h"
 #include "tasks/UTaskMgr.h"
 #include "app/tasks/edit/UTaskEdit.h"
@@ -101,7 +102,7 @@ void TFrmMain::FormCreate()
 
     TmrDelayExec.start(2000);
     tmrMem.start(5000);
-    tmrFreshWea.start(qMax(1, CfgMgr->ReadInteger(Cfg::WeatherFreshEvery)) * 60000);
+    tmrFreshWea.start(ClampRefreshMinutes(CfgMgr->ReadInteger(Cfg::WeatherFreshEvery)) * 60000);
     tmrChkOnline.start(10000);
     ArmTick();
 }
@@ -218,7 +219,7 @@ void TFrmMain::ApplyTodaySettings()
     ApplyFontSpec(lblCity, f);
     f = CfgMgr->ReadFont(Cfg::AppearanceTmpFont);
     ApplyFontSpec(lblTemp, f);
-    tmrFreshWea.setInterval(qMax(1, CfgMgr->ReadInteger(Cfg::WeatherFreshEvery)) * 60000);
+    tmrFreshWea.setInterval(ClampRefreshMinutes(CfgMgr->ReadInteger(Cfg::WeatherFreshEvery)) * 60000);
     static const char *servers[] = {"中央气象台", "天气在线", "中国天气网"};
     const int server = CfgMgr->ReadInteger(Cfg::WeatherServer);
     lblWeaSite->setText(QString::fromUtf8(servers[server >= 0 && server <= 2 ? server : 0]));

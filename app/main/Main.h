@@ -77,6 +77,11 @@ public:
     void RefreshStatus();
     void RefreshWeather();
     void ShowWeather();
+    // The fetcher's answer for the today page arrived (3096 "Wea").
+    void OnWeatherReady(bool ok);
+    // The weather function on (fetch, widgets redraw) or off (weather widgets and their
+    // sections deleted, the panel cleared).
+    void EnableWeather(bool on);
     void RunUpdater(bool silent);
     // The options dialog at one of its pages; its settings applied on 确定 and 应用.
     void OpenOptions(int page) override;
@@ -155,6 +160,8 @@ signals:
     void weatherSettingsChanged();
     // A network connection appeared since the last check (updater, weather).
     void connectionRestored();
+    // The fetcher wrote the history texts into Temp.dat (3097; `ok` false: it wrote nothing).
+    void historyReady(bool ok);
     // Keep the session from ending while `guard` lives (shutdown reminders on screen).
     void holdShutdown(QObject *guard);
     // The shutdown tasks are done and the program leaves.
@@ -315,7 +322,9 @@ private:
     QAction *nCopyDate = nullptr, *nCopyWea = nullptr, *nCopyAllWea = nullptr;
     QPointer<QLabel> m_popWeaLine;
     QString m_weaCity;
-    QString m_weaText; // today's weather, for the tray hint
+    QString m_weaText;        // today's weather, for the tray hint
+    bool m_weaFailed = false; // the last fetch for the panel failed
+    void ClearWeatherPanel();
     QStringList m_todayMemo;
 
     // Tray.

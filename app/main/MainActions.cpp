@@ -122,10 +122,11 @@ void TFrmMain::OpenOptions(int page)
         ApplyOptions();
         const TWeather now = weather();
         if (!(now == before)) {
+            const bool switched = now.closed != before.closed;
             before = now;
             emit weatherSettingsChanged();
-            if (!now.closed)
-                RefreshWeather();
+            if (switched || !now.closed)
+                EnableWeather(!now.closed);
         }
     });
     dlg.exec();

@@ -16,6 +16,7 @@
 #include "desk/clock/UFrmClock.h"
 #include "desk/day/UFrmDeskDay.h"
 #include "desk/numclock/UFrmNumClk.h"
+#include "desk/weather/UFrmWeaDesk.h"
 
 // Every widget kind the program has: each registers its factory in its own folder.
 static void RegisterDeskKinds(TDeskWndMgr &mgr)
@@ -24,6 +25,7 @@ static void RegisterDeskKinds(TDeskWndMgr &mgr)
     RegisterNumClkKind(mgr);
     RegisterDeskDayKind(mgr);
     RegisterDeskCalKind(mgr);
+    RegisterWeaDeskKind(mgr);
 }
 
 void TFrmMain::InstallDesk()

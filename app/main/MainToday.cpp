@@ -3,6 +3,7 @@
 #include "app/main/Main.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
@@ -14,6 +15,9 @@
 #include "core/UCommon.h"
 #include "calendar/UDateMgr.h"
 #include "core/UFormatDT.h"
+#include "core/UWeather.h"
+#include "desk/UBaseDeskWnd.h"
+#include "desk/UDeskWndMgr.h"
 #include "platform/UProcess.h"
 #include "platform/USystem.h"
 #include "tasks/UTaskMgr.h"
@@ -108,12 +112,7 @@ void TFrmMain::RefreshWeather()
     const QString city = CfgMgr->ReadString(Cfg::WeatherCity);
     if (city != m_weaCity) {
         m_weaCity = city;
-        for (QLabel *l : {lbl1, lbl2, lbl3, lblCity, lblTemp})
-            l->clear();
-        for (QLabel *i : {img1, img2, img3}) {
-            i->clear();
-            i->hide();
-        }
+        ClearWeatherPanel();
     }
     if (CfgMgr->ReadBool(Cfg::WeatherIsClosed) || !IsOnline())
         return;
@@ -123,20 +122,56 @@ void TFrmMain::RefreshWeather()
         return;
     }
     KillProcessesByCommandLine("Weather", "Wea");
-    QProcess::startDetached(fetcher, {"Wea", QString::number(quint64(winId()))});
+    // The fetcher reads the same settings and writes the same Temp.dat and log as this copy.
+    QProcess::startDetached(fetcher,
+                            {"Wea", QString::number(quint64(winId())), "--data-dir", QDir::cleanPath(AppPath)});
 }
 
-namespace {
-// At night the fetcher's clear and cloudy pictures have a dark twin "NN_2.png".
-QString NightIcon(const QString &path, int hour)
+void TFrmMain::ClearWeatherPanel()
 {
-    static const QStringList night = {"00.png", "01.png", "03.png", "18.png"};
-    const QString name = QFileInfo(path).fileName();
-    if ((hour <= 5 || hour >= 18) && night.contains(name))
-        return path.left(path.size() - 4) + "_2.png";
-    return path;
+    m_weaFailed = false;
+    for (QLabel *l : {lbl1, lbl2, lbl3, lblCity, lblTemp})
+        l->clear();
+    for (QLabel *i : {img1, img2, img3}) {
+        i->clear();
+        i->hide();
+    }
 }
-} // namespace
+
+void TFrmMain::EnableWeather(bool on)
+{
+    if (on) {
+        RefreshWeather();
+        if (DeskWndMgr)
+            DeskWndMgr->SendToKind(dkWeather, WM_WEAREDRAW);
+        return;
+    }
+    // Switched off: the weather widgets go for good, with their sections.
+    if (DeskWndMgr) {
+        for (qsizetype i = DeskWndMgr->List.size() - 1; i >= 0; --i) {
+            const TDeskWnd w = DeskWndMgr->List.at(i);
+            if (w.Kind != dkWeather)
+                continue;
+            CfgMgr->EraseDeskSection(w.Section);
+            DeskWndMgr->RemoveWnd(w.Handle, true);
+            if (w.Handle)
+                w.Handle->close();
+        }
+        CfgMgr->SaveDesk();
+    }
+    ClearWeatherPanel();
+    m_weaText.clear();
+}
+
+void TFrmMain::OnWeatherReady(bool ok)
+{
+    // A failed fetch leaves Temp.dat as it was: the panel keeps what it shows and says so.
+    m_weaFailed = !ok;
+    ShowWeather();
+    // Widgets that show the program's city draw the new results too.
+    if (DeskWndMgr)
+        DeskWndMgr->SendToKind(dkWeather, WM_WEAREDRAW);
+}
 
 void TFrmMain::ShowWeather()
 {
@@ -147,27 +182,21 @@ void TFrmMain::ShowWeather()
     TIniFile temp;
     temp.Load(AppPath + "Temp.dat");
     const QString city = CfgMgr->ReadString(Cfg::WeatherCity);
-    auto value = [&](const QString &key) { return temp.Value(city, key); };
-    QString tmp = value("Tmp");
-    if (tmp == QStringLiteral("实况℃") || tmp == QStringLiteral("暂无实况℃"))
-        tmp = "暂无实况";
-    // No results at all for the city: "暂无实况" and nothing else.
-    bool any = false;
-    for (const char *k : {"Wea1", "Tmp1", "Wind1", "Wea2", "Tmp2", "Wind2", "Wea3", "Tmp3", "Wind3"})
-        any = any || !value(k).isEmpty();
+    const TWeatherView view = ReadWeatherView(temp, city, today);
     QLabel *lines[] = {lbl1, lbl2, lbl3};
     QLabel *icons[] = {img1, img2, img3};
     for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 1);
-        const QString wea = value("Wea" + n), t = value("Tmp" + n), wind = value("Wind" + n);
-        const QString text = days[i] + "  温度：" + t + "  天气：" + wea + "  " + wind;
+        const QString text = days[i] + "  温度：" + view.Tmp3[i] + "  天气：" + view.Wea[i] + "  " + view.Wind[i];
         if (i == 0)
-            lines[i]->setText(wea.isEmpty() && t.isEmpty() && wind.isEmpty() ? QStringLiteral("暂无实况") : text);
+            lines[i]->setText(view.Wea[0].isEmpty() && view.Tmp3[0].isEmpty() && view.Wind[0].isEmpty()
+                                  ? QStringLiteral("暂无实况")
+                                  : text);
         else
-            lines[i]->setText(any ? text : QString());
-        QString icon = value("Img" + n);
-        if (i == 0)
-            icon = NightIcon(icon, QTime::currentTime().hour());
+            lines[i]->setText(view.Any() ? text : QString());
+        QString icon = view.Img[i];
+        const int hour = QTime::currentTime().hour();
+        if (i == 0 && (hour <= 5 || hour >= 18))
+            icon = NightIcon(icon);
         icons[i]->show();
         if (!icon.isEmpty() && QFileInfo::exists(icon)) {
             QPixmap pm(icon);
@@ -177,7 +206,9 @@ void TFrmMain::ShowWeather()
             icons[i]->hide();
         }
     }
-    m_weaText = value("Wea1");
+    m_weaText = view.Wea[0];
     lblCity->setText(city);
-    lblTemp->setText(tmp);
+    lblCity->setToolTip(m_weaFailed ? QStringLiteral("天气更新失败，显示的是上次获取的结果") : QString());
+    lblTemp->setText(m_weaFailed ? (view.Tmp.isEmpty() ? QString() : view.Tmp + "  ") + QStringLiteral("(更新失败)")
+                                 : view.Tmp);
 }

@@ -98,3 +98,11 @@ CONF
   RIG_PIDS+=($!)
   export RIG_NTP_PORT
 fi
+
+# The weather services' fixture answers on loopback (tests/e2e/weather_server.py); point
+# Weather/Url0, Url1 and GeoUrl at $RIG_WEATHER_URL.
+RIG_WEATHER_PORT=$(rig_free_port)
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/weather_server.py" "$RIG_WEATHER_PORT" >"$RIG_DIR/weather.log" 2>&1 &
+RIG_PIDS+=($!)
+export RIG_WEATHER_URL="http://127.0.0.1:$RIG_WEATHER_PORT"
+for _ in $(seq 100); do (echo >"/dev/tcp/127.0.0.1/$RIG_WEATHER_PORT") 2>/dev/null && break; sleep 0.1; done

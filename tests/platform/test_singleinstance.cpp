@@ -99,3 +99,27 @@ TEST(QuitChannel, SocketsOfCrashedCopiesGiveWayToTheNextStart)
     EXPECT_EQ(got, WM_QUITPROGRAM);
     ::close(livingFd);
 }
+
+TEST(QuitChannel, TaggedMessagesReachTheirRequesterWithTheOutcome)
+{
+    EnsureCoreApp();
+    QTemporaryDir runtime;
+    EnvAt env("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    TQuitChannel channel;
+    ASSERT_TRUE(channel.Listen());
+    QStringList got;
+    QList<int> plain;
+    QObject::connect(&channel, &TQuitChannel::taggedMessage, [&](int m, const QString &tag, bool ok) {
+        got << QStringLiteral("%1 %2 %3").arg(m).arg(tag).arg(ok ? "ok" : "fail");
+    });
+    QObject::connect(&channel, &TQuitChannel::messageReceived, [&](int m) { plain << m; });
+    const QString widget = QStringLiteral("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+    EXPECT_EQ(SendTaggedMessage(3096, QStringLiteral("Wea"), true), 1);
+    EXPECT_EQ(SendTaggedMessage(3096, widget, false), 1);
+    // A tag cannot smuggle a second message in.
+    EXPECT_EQ(SendTaggedMessage(3097, QStringLiteral("His\n3095"), true), 1);
+    for (int i = 0; i < 100 && got.size() < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(got, (QStringList{"3096 Wea ok", "3096 " + widget + " fail", "3097 His3095 ok"}));
+    EXPECT_TRUE(plain.isEmpty());
+}

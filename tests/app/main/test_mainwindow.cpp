@@ -13,6 +13,7 @@
 
 #include "tests/support/AppTestEnv.h"
 #include "core/Globals.h"
+#include "desk/UDeskWndMgr.h"
 #include "app/main/Main.h"
 #include "core/UCfgMgr.h"
 #include "core/UCommon.h"
@@ -532,6 +533,49 @@ private slots:
         QVERIFY(label(frm, "lbl2")->text().endsWith("天气：多云  "));
         QCOMPARE(label(frm, "lblTemp")->text(), QString("暂无实况"));
         QFile::remove(AppPath + "Temp.dat");
+    }
+
+    void weatherPanelMovesYesterdaysResultsUpAndSaysWhenAFetchFailed()
+    {
+        QFile f(AppPath + "Temp.dat");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+        f.write(ToGbk("[北京]\r\nDate=" + yesterday +
+                      "\r\nTmp=5℃\r\nWea1=晴\r\nWea2=多云\r\nTmp2=1~6℃\r\n"
+                      "Wea3=小雨\r\n"));
+        f.close();
+        TFrmMain frm(false);
+        frm.OnWeatherReady(true);
+        const QString d1 = FormatDateTime("m月d日", QDateTime::currentDateTime());
+        QCOMPARE(label(frm, "lbl1")->text(), d1 + "  温度：1~6℃  天气：多云  ");
+        QVERIFY(label(frm, "lbl2")->text().endsWith("天气：小雨  "));
+        QVERIFY(label(frm, "lbl3")->text().endsWith("温度：  天气：  "));
+        // Yesterday's current reading is not today's.
+        QCOMPARE(label(frm, "lblTemp")->text(), QString());
+        frm.OnWeatherReady(false);
+        QCOMPARE(label(frm, "lblTemp")->text(), QString("(更新失败)"));
+        QCOMPARE(label(frm, "lbl1")->text(), d1 + "  温度：1~6℃  天气：多云  ");
+        frm.OnWeatherReady(true);
+        QCOMPARE(label(frm, "lblTemp")->text(), QString());
+        QFile::remove(AppPath + "Temp.dat");
+    }
+
+    void switchingWeatherOffDeletesTheWeatherWidgets()
+    {
+        const QString wea = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}", clock = "{1F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+        TFrmMain frm(false);
+        QVERIFY(DeskWndMgr);
+        CfgMgr->WriteDeskInteger(wea, DeskKey::WndType, 2);
+        CfgMgr->WriteDeskInteger(clock, DeskKey::WndType, 0);
+        QVERIFY(DeskWndMgr->NewDeskWnd(wea, dkWeather));
+        QVERIFY(DeskWndMgr->Find(wea));
+        frm.EnableWeather(false);
+        QVERIFY(!DeskWndMgr->Find(wea));
+        QVERIFY(!CfgMgr->ReadDeskSections().contains(wea));
+        QVERIFY(CfgMgr->ReadDeskSections().contains(clock));
+        QCOMPARE(label(frm, "lblCity")->text(), QString());
+        CfgMgr->EraseDeskSection(clock);
+        CfgMgr->SaveDesk();
     }
 };
 

@@ -1,0 +1,287 @@
+// Weather TAG HANDLE [--data-dir DIR]: fetches the three-day forecast of the requester's
+// city into its section of Temp.dat and tells the requester (3096).
+// Weather His MMDD HANDLE [--data-dir DIR]: the day's history texts into [General]
+// Yorwick of Temp.dat, then 3097.
+// TAG is "Wea" (the today page) or a desktop widget's section, whose own city wins when
+// it has one. The answer reaches the program through its per-user socket.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/UCfgMgr.h"
+#include "core/UCommon.h"
+#include "core/UWeather.h"
+#include "platform/USingleInstance.h"
+#include "tasks/SecretStore.h"
+
+namespace {
+
+constexpr qint64 AnswerLimit = 1024 * 1024;
+constexpr int TransferTimeoutMs = 20000;
+const char *UserAgent = "Horalune/1.41 weather fetcher (https://horalune.example.org/)";
+
+// HTTPS anywhere; plain HTTP only to this machine.
+bool AllowedUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QHostAddress address(url.host());
+    return url.host() == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
+}
+
+class TFetcher
+{
+public:
+    TFetcher()
+    {
+        m_net.setTransferTimeout(TransferTimeoutMs);
+        m_net.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        if (CfgMgr->ReadBool(Cfg::NetUsePxy)) {
+            // The password comes from the keyring and goes nowhere else.
+            const QString user = CfgMgr->ReadString(Cfg::NetPxyUser);
+            const QString pass = user.isEmpty() ? QString()
+                                                : TKeychainSecretStore().Read(QString::fromLatin1(ProxySecretOwner),
+                                                                              QString::fromLatin1(ProxySecretKey));
+            m_net.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, CfgMgr->ReadString(Cfg::NetPxyAddr),
+                                         quint16(CfgMgr->ReadString(Cfg::NetPxyPort).toUInt()), user, pass));
+        }
+    }
+
+    // The body of a GET, at most AnswerLimit bytes; false with the reason otherwise.
+    bool Get(const QUrl &url, QByteArray &body, QString *error)
+    {
+        if (!AllowedUrl(url)) {
+            *error = QStringLiteral("不安全的地址 ") + url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+            return false;
+        }
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(UserAgent));
+        QNetworkReply *reply = m_net.get(request);
+        QEventLoop loop;
+        bool tooBig = false;
+        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+            if (reply->bytesAvailable() + body.size() > AnswerLimit) {
+                tooBig = true;
+                reply->abort();
+                return;
+            }
+            body += reply->readAll();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (!tooBig && reply->bytesAvailable() + body.size() <= AnswerLimit)
+            body += reply->readAll();
+        else
+            tooBig = true;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QNetworkReply::NetworkError netError = reply->error();
+        const QString netText = reply->errorString();
+        reply->deleteLater();
+        if (tooBig) {
+            *error = QStringLiteral("服务器返回的数据过大");
+            return false;
+        }
+        if (status >= 300 && netError != QNetworkReply::InsecureRedirectError) {
+            *error = QStringLiteral("服务器返回 %1").arg(status);
+            return false;
+        }
+        switch (netError) {
+        case QNetworkReply::NoError: break;
+        case QNetworkReply::OperationCanceledError:
+        case QNetworkReply::TimeoutError: *error = QStringLiteral("连接超时"); return false;
+        case QNetworkReply::InsecureRedirectError:
+        case QNetworkReply::TooManyRedirectsError: *error = QStringLiteral("服务器转到了别的地址"); return false;
+        default: *error = QStringLiteral("无法连接天气服务器 (%1)").arg(netText); return false;
+        }
+        if (status != 200) {
+            *error = QStringLiteral("服务器返回 %1").arg(status);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QNetworkAccessManager m_net;
+};
+
+QUrl Endpoint(const TCfgKey &base, const QString &path, const QUrlQuery &query)
+{
+    QUrl url(CfgMgr->ReadString(base).trimmed());
+    url.setPath(url.path().chopped(url.path().endsWith(QLatin1Char('/')) ? 1 : 0) + path);
+    url.setQuery(query);
+    return url;
+}
+
+// The requester's city: a widget's own when it has one, else the program's.
+QString CityOf(const QString &tag)
+{
+    QString city = CfgMgr->ReadString(Cfg::WeatherCity);
+    if (tag != QLatin1String("Wea") && CfgMgr->ReadDeskBool(tag, DeskKey::WeaDef))
+        city = CfgMgr->ReadDeskString(tag, DeskKey::WeaCity);
+    return CleanText(city);
+}
+
+bool FetchWeather(const QString &city, QString *error)
+{
+    if (city.isEmpty()) {
+        *error = QStringLiteral("没有设置城市");
+        return false;
+    }
+    TFetcher fetcher;
+    // The city's place is asked once and kept beside its results.
+    TIniFile temp;
+    temp.Load(AppPath + QStringLiteral("Temp.dat"));
+    bool latOk = false, lonOk = false;
+    double lat = temp.Value(city, QStringLiteral("Lat")).toDouble(&latOk);
+    double lon = temp.Value(city, QStringLiteral("Lon")).toDouble(&lonOk);
+    if (!latOk || !lonOk || qAbs(lat) > 90 || qAbs(lon) > 180) {
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("name"), QString::fromUtf8(QUrl::toPercentEncoding(city)));
+        q.addQueryItem(QStringLiteral("count"), QStringLiteral("1"));
+        q.addQueryItem(QStringLiteral("language"), QStringLiteral("zh"));
+        q.addQueryItem(QStringLiteral("format"), QStringLiteral("json"));
+        QByteArray body;
+        if (!fetcher.Get(Endpoint(Cfg::WeatherGeoUrl, QStringLiteral("/v1/search"), q), body, error) ||
+            !ParseGeocoding(body, lat, lon, error))
+            return false;
+    }
+    const QString latText = QString::number(lat, 'f', 4), lonText = QString::number(lon, 'f', 4);
+    TWeatherReport report;
+    QByteArray body;
+    // Service 2 has no format of its own yet and asks service 0.
+    if (CfgMgr->ReadInteger(Cfg::WeatherServer) == 1) {
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("lat"), latText);
+        q.addQueryItem(QStringLiteral("lon"), lonText);
+        if (!fetcher.Get(Endpoint(Cfg::WeatherUrl1, QStringLiteral("/weatherapi/locationforecast/2.0/compact"), q),
+                         body, error) ||
+            !ParseLocationForecast(body, QDate::currentDate(), report, error))
+            return false;
+    } else {
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("latitude"), latText);
+        q.addQueryItem(QStringLiteral("longitude"), lonText);
+        q.addQueryItem(QStringLiteral("current"),
+                       QStringLiteral("temperature_2m,weather_code,wind_speed_10m,wind_direction_10m"));
+        q.addQueryItem(QStringLiteral("daily"),
+                       QStringLiteral("weather_code,temperature_2m_max,temperature_2m_min,wind_speed_10m_max,"
+                                      "wind_direction_10m_dominant"));
+        q.addQueryItem(QStringLiteral("wind_speed_unit"), QStringLiteral("ms"));
+        q.addQueryItem(QStringLiteral("timezone"), QStringLiteral("auto"));
+        q.addQueryItem(QStringLiteral("forecast_days"), QStringLiteral("3"));
+        if (!fetcher.Get(Endpoint(Cfg::WeatherUrl0, QStringLiteral("/v1/forecast"), q), body, error) ||
+            !ParseForecastAnswer(body, report, error))
+            return false;
+    }
+    return WriteWeatherSection(city, report, {{QStringLiteral("Lat"), latText}, {QStringLiteral("Lon"), lonText}},
+                               error);
+}
+
+// "MMDD<TAB>YEAR<TAB>TEXT" lines (UTF-8) of the day, as "YEAR年  TEXT".
+bool HistoryLines(const QByteArray &data, const QString &mmdd, QStringList &lines, QString *error)
+{
+    if (data.contains('\0')) {
+        *error = QStringLiteral("历史数据格式不对");
+        return false;
+    }
+    for (const QString &line : QString::fromUtf8(data).split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() >= 3 && f.at(0).trimmed() == mmdd)
+            lines << CleanText(f.at(1), 16) + QStringLiteral("年  ") + CleanText(f.mid(2).join(QLatin1Char(' ')), 1000);
+    }
+    return true;
+}
+
+bool FetchHistory(const QString &mmdd, QString *error)
+{
+    QByteArray data;
+    const QString url = CfgMgr->ReadString(Cfg::HistoryUrl).trimmed();
+    if (!url.isEmpty()) {
+        TFetcher fetcher;
+        if (!fetcher.Get(QUrl(url), data, error))
+            return false;
+    } else {
+        QFile f(ResPath + QStringLiteral("History/history.txt"));
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("找不到 ") + f.fileName();
+            return false;
+        }
+        data = f.read(16 * AnswerLimit);
+    }
+    QStringList lines;
+    if (!HistoryLines(data, mmdd, lines, error))
+        return false;
+    return WriteTempValue(QStringLiteral("General"), QStringLiteral("Yorwick"), MemoToHex(lines), error);
+}
+
+bool ValidTag(const QString &tag)
+{
+    static const QRegularExpression guid(QStringLiteral("^\\{[0-9A-Fa-f-]{36}\\}$"));
+    return tag == QLatin1String("Wea") || guid.match(tag).hasMatch();
+}
+
+bool ValidDay(const QString &mmdd)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{4}$"));
+    // A leap year, so that 0229 counts.
+    return digits.match(mmdd).hasMatch() && QDate(2000, mmdd.left(2).toInt(), mmdd.mid(2).toInt()).isValid();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Horalune"));
+    InitPaths(DataDirArgument(argc, argv));
+    QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i)
+        if (args.at(i) == QLatin1String("--data-dir")) {
+            args.remove(i, qMin<qsizetype>(2, args.size() - i));
+            break;
+        } else if (args.at(i).startsWith(QLatin1String("--data-dir="))) {
+            args.remove(i);
+            break;
+        }
+    CfgMgr = new TCfgMgr();
+
+    if (args.value(0) == QLatin1String("His")) {
+        const QString mmdd = args.value(1);
+        if (!ValidDay(mmdd)) {
+            WriteLog(QStringLiteral("获取历史今日出错!  日期不对：") + CleanText(mmdd, 16));
+            return 2;
+        }
+        QString error;
+        const bool ok = FetchHistory(mmdd, &error);
+        if (!ok)
+            WriteLog(QStringLiteral("获取历史今日出错!  ") + error);
+        SendTaggedMessage(WM_HISREADY, QStringLiteral("His"), ok);
+        return ok ? 0 : 1;
+    }
+
+    const QString tag = args.value(0);
+    if (!ValidTag(tag)) {
+        WriteLog(QStringLiteral("获取天气出错!  请求者不对：") + CleanText(tag, 40));
+        return 2;
+    }
+    const QString city = CityOf(tag);
+    QString error;
+    const bool ok = FetchWeather(city, &error);
+    if (!ok)
+        WriteLog(QStringLiteral("获取天气出错!  ") + city + QStringLiteral("：") + error);
+    SendTaggedMessage(WeatherReadyMessage, tag, ok);
+    return ok ? 0 : 1;
+}

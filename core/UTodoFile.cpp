@@ -236,6 +236,27 @@ QString Damaged(const QString &why) { return QStringLiteral("待办文件已损�
 
 } // namespace
 
+QString TodoPriorityName(int priority)
+{
+    static const char *names[] = {"最低", "低", "普通", "高", "最高"};
+    return priority >= 0 && priority < 5 ? QString::fromUtf8(names[priority]) : QString();
+}
+
+QString TodoStatusName(int status)
+{
+    static const char *names[] = {"未开始", "已完成", "进行中", "已推迟"};
+    return status >= 0 && status < 4 ? QString::fromUtf8(names[status]) : QString();
+}
+
+void SetTodoComplete(TTodoItem &item, bool complete, double now)
+{
+    item.Complete = complete;
+    item.Completion = complete ? 100 : 0;
+    item.CompletionDate = complete ? now : 0;
+}
+
+QString TodoFilePath() { return AppPath + QStringLiteral("Data/Todo.dat"); }
+
 int TodoTextBytes(const QString &text, bool isNotes)
 {
     return int(qMin<qsizetype>((isNotes ? NotesBytes(text) : EncodeText(text)).size(), INT_MAX));

@@ -37,6 +37,17 @@ struct TTodoItem
 };
 using TTodoList = QList<TTodoItem>;
 
+// Names shown for priorities and states ("普通", "未开始"); a number outside the list
+// gives an empty text.
+QString TodoPriorityName(int priority);
+QString TodoStatusName(int status);
+
+// Ticking "完成" marks the item done at `now` (100 %, completion date); unticking clears both.
+void SetTodoComplete(TTodoItem &item, bool complete, double now);
+
+// AppPath + "Data/Todo.dat".
+QString TodoFilePath();
+
 // A stored text holds at most this many bytes (its length field is 16 bits).
 inline constexpr int TodoTextLimit = 65535;
 // The stored size of a text (Notes counted with its CR LF line ends).

@@ -72,7 +72,7 @@ void TFrmMain::FormCreate()
         InitControls();
         LoadSettings();
         QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadVCLStep, Qt::QueuedConnection);
-        WriteLog("加载桌面窗口");
+        InstallDesk();
         WriteLog("加载插件");
         if (CfgMgr->ReadBool(Cfg::GeneralTrayHintOnStart) && Tray && Tray->isVisible())
             Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);

@@ -16,6 +16,7 @@
 
 #include "core/UColors.h"
 #include "ui/UFonts.h"
+#include "desk/UDeskWndMgr.h"
 
 class QAction;
 class QLabel;
@@ -34,7 +35,9 @@ class TFrmAbout;
 class TCaptionDrag;
 struct TStyleScheme;
 
-class TFrmMain : public QMainWindow
+class TfrmDWMgr;
+
+class TFrmMain : public QMainWindow, public TDeskHost
 {
     Q_OBJECT
 public:
@@ -48,7 +51,7 @@ public:
     void SetSheetPage(QWidget *sheet, QWidget *page);
 
     // The exit request of the menu, the close button and the widgets.
-    void ExitProgram();
+    void ExitProgram() override;
     // Orderly end: timers off, window destroyed, process ended at once.
     [[noreturn]] void ShutDown();
     // A quit request from another process: destroy the window, end at once.
@@ -73,7 +76,7 @@ public:
     void ShowWeather();
     void RunUpdater(bool silent);
     // The options dialog at one of its pages; its settings applied on 确定 and 应用.
-    void OpenOptions(int page);
+    void OpenOptions(int page) override;
     // Applies the settings the options dialog wrote (style, fonts, tray, timers, pages).
     void ApplyOptions();
     // The memo editor for today, near the work area's centre.
@@ -83,6 +86,13 @@ public:
     // The todo page, built when first opened; "新待办" adds an item on it.
     class TfrmTodo *TodoPage();
     void NewTodoExecute();
+    // The desktop widgets' page, built when first opened.
+    TfrmDWMgr *DeskPage();
+    TDeskWndMgr *Desk() const { return m_desk; }
+
+    // What the desktop widgets ask of the main window.
+    void ShowMainPage(TPage page) override;
+    bool EditMemo(const QDate &day, const QPoint &at) override;
 
     // Styles and fonts.
     void ApplyStyle(int style);
@@ -230,6 +240,12 @@ private:
     void OpenWeatherSite();
     void RunDesktopTool(const QStringList &candidates, const QString &what);
     void CenterTodayLabels();
+
+    // Desktop widgets (MainDesk.cpp).
+    void InstallDesk();
+    void NewNoteExecute();
+    TDeskWndMgr *m_desk = nullptr;
+    TfrmDWMgr *m_deskPage = nullptr;
 
     // Global hot keys (MainHotKeys.cpp).
     void InstallHotKeys();

@@ -84,7 +84,10 @@ void TFrmMain::pgcAllChange(int index)
         lblRight->setText("双击日期添加备注，备注窗口可以拉大拉小");
         ShowMainWindow();
         break;
-    case 4: ShowMainWindow(); break;
+    case 4:
+        DeskPage();
+        ShowMainWindow();
+        break;
     default: break;
     }
 }

@@ -4,8 +4,6 @@
 #include "core/UCommon.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 
 #include <cmath>
@@ -32,61 +30,15 @@ enum TTag : quint8 {
 };
 constexpr int FieldsPerItem = 15;
 
-// GB18030 is code page 936 for every character but one: the euro sign, a single 0x80 byte
-// in code page 936, is kept in that form so files stay readable by older versions.
-constexpr char16_t Euro = 0x20AC;
-const QByteArray Gb18030Euro("\xA2\xE3");
-
-QByteArray EncodeText(const QString &text)
-{
-    QStringEncoder enc("GB18030");
-    const QStringList pieces = text.split(QChar(Euro));
-    QByteArray out;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i)
-            out += '\x80';
-        out += enc.encode(pieces[i]);
-    }
-    return out;
-}
-
-QString DecodeText(const QByteArray &bytes)
-{
-    QByteArray in;
-    if (bytes.contains('\x80')) {
-        // A lone 0x80 where a character starts is the code-page-936 euro sign; as the
-        // second byte of a pair it is part of that character.
-        in.reserve(bytes.size() + 8);
-        for (qsizetype i = 0; i < bytes.size();) {
-            const quint8 b = quint8(bytes[i]);
-            qsizetype n = 1;
-            if (b == 0x80) {
-                in += Gb18030Euro;
-                ++i;
-                continue;
-            }
-            if (b > 0x80 && b < 0xFF && i + 1 < bytes.size()) {
-                const quint8 next = quint8(bytes[i + 1]);
-                n = next >= 0x30 && next <= 0x39 ? 4 : 2;
-            }
-            n = qMin(n, bytes.size() - i);
-            in += bytes.mid(i, n);
-            i += n;
-        }
-    }
-    QStringDecoder dec("GB18030");
-    return dec.decode(in.isNull() ? bytes : in);
-}
-
 QByteArray NotesBytes(const QString &notes)
 {
     QByteArray out;
     for (const QString &line : TextToLines(notes))
-        out += EncodeText(line) + "\r\n";
+        out += ToGb18030(line) + "\r\n";
     return out;
 }
 
-QString NotesText(const QByteArray &bytes) { return TextToLines(DecodeText(bytes)).join(QLatin1Char('\n')); }
+QString NotesText(const QByteArray &bytes) { return TextToLines(FromGb18030(bytes)).join(QLatin1Char('\n')); }
 
 // A date read from a file that is not a number at all counts as no date.
 double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
@@ -224,10 +176,10 @@ bool ApplyField(TTodoItem &item, quint8 tag, const QByteArray &data)
         (tag == tgImageIndex ? item.ImageIndex : item.Tag) = i32();
         return true;
     case tgNotes: item.Notes = NotesText(data); return true;
-    case tgResource: item.Resource = DecodeText(data); return true;
-    case tgSubject: item.Subject = DecodeText(data); return true;
-    case tgProject: item.Project = DecodeText(data); return true;
-    case tgCategory: item.Category = DecodeText(data); return true;
+    case tgResource: item.Resource = FromGb18030(data); return true;
+    case tgSubject: item.Subject = FromGb18030(data); return true;
+    case tgProject: item.Project = FromGb18030(data); return true;
+    case tgCategory: item.Category = FromGb18030(data); return true;
     default: return true; // a later version's field: skipped
     }
 }
@@ -259,7 +211,7 @@ QString TodoFilePath() { return AppPath + QStringLiteral("Data/Todo.dat"); }
 
 int TodoTextBytes(const QString &text, bool isNotes)
 {
-    return int(qMin<qsizetype>((isNotes ? NotesBytes(text) : EncodeText(text)).size(), INT_MAX));
+    return int(qMin<qsizetype>((isNotes ? NotesBytes(text) : ToGb18030(text)).size(), INT_MAX));
 }
 
 QStringList TodoOversizedFields(const TTodoItem &item)
@@ -298,13 +250,13 @@ bool EncodeTodo(const TTodoList &items, QByteArray &bytes, QString *error)
         w.Int(tgImageIndex, t.ImageIndex);
         w.Field(tgNotes, NotesBytes(t.Notes));
         w.Byte(tgPriority, qBound(0, t.Priority, 255));
-        w.Field(tgResource, EncodeText(t.Resource));
+        w.Field(tgResource, ToGb18030(t.Resource));
         w.Byte(tgStatus, qBound(0, t.Status, 255));
-        w.Field(tgSubject, EncodeText(t.Subject));
+        w.Field(tgSubject, ToGb18030(t.Subject));
         w.Int(tgTag, t.Tag);
         w.Double(tgTotalTime, t.TotalTime);
-        w.Field(tgProject, EncodeText(t.Project));
-        w.Field(tgCategory, EncodeText(t.Category));
+        w.Field(tgProject, ToGb18030(t.Project));
+        w.Field(tgCategory, ToGb18030(t.Category));
     }
     bytes = w.Out;
     return true;

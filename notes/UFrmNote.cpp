@@ -64,6 +64,8 @@ TFrmNote::TFrmNote(TDeskWndMgr *mgr, const QString &section, const TNoteReminder
     Memo1->setObjectName("Memo1");
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The text stays where the label showed it when editing starts.
+    Memo1->document()->setDocumentMargin(0);
     Memo1->setVisible(false);
     Memo1->viewport()->installEventFilter(this);
     lay->addWidget(Memo1, 1);
@@ -166,6 +168,7 @@ void TFrmNote::StartEdit()
 {
     lblMemo->hide();
     Memo1->show();
+    Memo1->moveCursor(QTextCursor::End);
     Memo1->setFocus();
     activateWindow();
 }

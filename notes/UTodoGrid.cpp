@@ -105,8 +105,31 @@ void TTodoDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionView
     editor->setGeometry(r);
 }
 
+void TTodoDelegate::paintPreview(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    auto *grid = qobject_cast<const TTodoGrid *>(option.widget);
+    if (!grid || PreviewHeight <= 0)
+        return;
+    QRect strip = option.rect;
+    strip.setTop(option.rect.top() + ItemHeight);
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(strip);
+    painter->fillRect(strip, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                             : option.palette.color(QPalette::Disabled, QPalette::Text));
+    painter->setFont(option.font);
+    // One text for the whole row, from the subject column on.
+    const int left = grid->columnViewportPosition(TTodoModel::colSubject) + 4;
+    const QRect text(left, strip.top() + 1, qMax(0, grid->viewport()->width() - left - 4), strip.height() - 2);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                      index.siblingAtColumn(TTodoModel::colNotes).data(Qt::EditRole).toString());
+    painter->restore();
+}
+
 void TTodoDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    paintPreview(painter, option, index);
     QStyleOptionViewItem opt = option;
     opt.rect = cellRect(option.rect);
     if (index.column() != TTodoModel::colCompletion) {
@@ -162,6 +185,7 @@ int TTodoGrid::PreviewHeight() const { return m_preview ? fontMetrics().lineSpac
 
 void TTodoGrid::applyRowHeight()
 {
+    m_delegate->PreviewHeight = PreviewHeight();
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(m_delegate->ItemHeight + PreviewHeight());
     viewport()->update();
@@ -173,26 +197,4 @@ void TTodoGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
     if (hint == QAbstractItemDelegate::SubmitModelCache)
         hint = QAbstractItemDelegate::EditNextItem;
     QTableView::closeEditor(editor, hint);
-}
-
-void TTodoGrid::paintEvent(QPaintEvent *event)
-{
-    QTableView::paintEvent(event);
-    if (!m_preview || !model())
-        return;
-    QPainter p(viewport());
-    const int first = qMax(0, rowAt(0));
-    const int last = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount() - 1 : rowAt(viewport()->height() - 1);
-    const int width = qMin(viewport()->width(), horizontalHeader()->length() - horizontalOffset());
-    const QColor ink = palette().color(QPalette::Disabled, QPalette::Text);
-    for (int row = first; row <= last; ++row) {
-        const int y = rowViewportPosition(row) + m_delegate->ItemHeight;
-        const QRect strip(0, y, width, PreviewHeight() - (showGrid() ? 1 : 0));
-        const bool selected = selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
-        p.fillRect(strip, palette().color(selected ? QPalette::Highlight : QPalette::Base));
-        p.setPen(selected ? palette().color(QPalette::HighlightedText) : ink);
-        const QString notes = model()->index(row, TTodoModel::colNotes).data(Qt::EditRole).toString();
-        const QRect text = strip.adjusted(columnViewportPosition(TTodoModel::colSubject) + 4, 1, -4, -1);
-        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notes);
-    }
 }

@@ -13,8 +13,9 @@ class TTodoDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The cell part of a row (the rest of a row is the preview).
+    // The cell part of a row; the rest of a row is the notes preview.
     int ItemHeight = 18;
+    int PreviewHeight = 0;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -25,6 +26,8 @@ public:
 
 private:
     QRect cellRect(const QRect &row) const;
+    // Each cell draws its part of the preview, so any repaint of a cell keeps it whole.
+    void paintPreview(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 };
 
 class TTodoGrid : public QTableView
@@ -42,7 +45,6 @@ public:
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyRowHeight();

@@ -107,12 +107,13 @@ void TfrmTodo::ShowTodoCounts() { emit statusText(CountsText()); }
 
 void TfrmTodo::ApplyAppearance()
 {
+    // The font first: the preview's height follows it.
+    lstTodo->setFont(UIFont);
+    lstTodo->horizontalHeader()->setFont(UIFont);
     if (CfgMgr) {
         lstTodo->SetItemHeight(CfgMgr->ReadInteger(Cfg::AppearanceTodoH));
         lstTodo->setShowGrid(CfgMgr->ReadBool(Cfg::AppearanceTodoLine));
     }
-    lstTodo->setFont(UIFont);
-    lstTodo->horizontalHeader()->setFont(UIFont);
 }
 
 void TfrmTodo::btnTodoAddClick()

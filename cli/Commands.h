@@ -13,3 +13,4 @@ int CmdTasks(const QStringList &args);
 int CmdCal(const QStringList &args);
 int CmdIcs(const QStringList &args);
 int CmdFeasts(const QStringList &args);
+int CmdTodo(const QStringList &args);

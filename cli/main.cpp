@@ -13,7 +13,9 @@ static const char *kUsage = "usage: horalune-cli quit [--socket PATH]\n"
                             "       horalune-cli cal [YYYY-MM] [--week-start mon|sun] [--tsv] [--data-dir DIR]\n"
                             "       horalune-cli ics [--from YEAR] [--to YEAR] [--festivals] [--terms] [--memos] "
                             "[--tasks] [--data-dir DIR] [-o FILE]\n"
-                            "       horalune-cli festivals list|export FILE|import FILE [--data-dir DIR]\n";
+                            "       horalune-cli festivals list|export FILE|import FILE [--data-dir DIR]\n"
+                            "       horalune-cli todo list | add SUBJECT [--due DATE] [--priority 0-4] [--notes TEXT] "
+                            "| done N [--data-dir DIR]\n";
 
 static int usage()
 {
@@ -37,6 +39,8 @@ static int help()
                            "  cal           a month grid with lunar days\n"
                            "  ics           festivals, solar terms, memos and lunar tasks as an iCalendar file\n"
                            "  festivals     list, export or import the festival store\n"
+                           "  todo          list the todo items (number, done, priority, completion, created, due,\n"
+                           "                subject, notes; tab-separated), add one, or mark number N done\n"
                            "  --help        show this help and exit\n"
                            "  --version     show the version and exit\n"
                            "\n"
@@ -76,5 +80,7 @@ int main(int argc, char **argv)
         return CmdIcs(args);
     if (cmd == "festivals")
         return CmdFeasts(args);
+    if (cmd == "todo")
+        return CmdTodo(args);
     return usage();
 }

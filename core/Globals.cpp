@@ -101,6 +101,52 @@ bool IsValidGbk(const QByteArray &bytes)
     return !dec.hasError() && !s.contains(QChar::ReplacementCharacter);
 }
 
+// GB18030 is code page 936 for every character but one: the euro sign, a single 0x80 byte
+// in code page 936, is kept in that form so files stay readable by older versions.
+static constexpr char16_t Euro = 0x20AC;
+static const QByteArray Gb18030Euro("\xA2\xE3");
+
+QByteArray ToGb18030(const QString &text)
+{
+    QStringEncoder enc("GB18030");
+    const QStringList pieces = text.split(QChar(Euro));
+    QByteArray out;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i)
+            out += '\x80';
+        out += enc.encode(pieces[i]);
+    }
+    return out;
+}
+
+QString FromGb18030(const QByteArray &bytes)
+{
+    QByteArray in;
+    if (bytes.contains('\x80')) {
+        // A lone 0x80 where a character starts is the code-page-936 euro sign; as the
+        // second byte of a pair it is part of that character.
+        in.reserve(bytes.size() + 8);
+        for (qsizetype i = 0; i < bytes.size();) {
+            const quint8 b = quint8(bytes[i]);
+            qsizetype n = 1;
+            if (b == 0x80) {
+                in += Gb18030Euro;
+                ++i;
+                continue;
+            }
+            if (b > 0x80 && b < 0xFF && i + 1 < bytes.size()) {
+                const quint8 next = quint8(bytes[i + 1]);
+                n = next >= 0x30 && next <= 0x39 ? 4 : 2;
+            }
+            n = qMin(n, bytes.size() - i);
+            in += bytes.mid(i, n);
+            i += n;
+        }
+    }
+    QStringDecoder dec("GB18030");
+    return dec.decode(in.isNull() ? bytes : in);
+}
+
 void WriteLog(const QString &message)
 {
     if (LogPath.isEmpty())

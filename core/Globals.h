@@ -45,6 +45,11 @@ QString DataDirArgument(int argc, char **argv);
 // Texts in files owned by the program are GBK (code page 936).
 QByteArray ToGbk(const QString &text);
 QString FromGbk(const QByteArray &bytes);
+// Texts that must keep every character a user types: GB18030, which is GBK for every
+// character GBK has (the euro sign kept as its single code-page-936 byte), so older GBK
+// files read unchanged.
+QByteArray ToGb18030(const QString &text);
+QString FromGb18030(const QByteArray &bytes);
 // True when `bytes` decode as GBK without a replacement character.
 bool IsValidGbk(const QByteArray &bytes);
 

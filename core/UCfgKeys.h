@@ -215,6 +215,13 @@ struct TCfgKey
     K(Red,                     "Red",             Integer,     "0")                                                \
     K(Green,                   "Green",           Integer,     "0")                                                \
     K(Blue,                    "Blue",            Integer,     "0")                                                \
+    /* Desktop note. Memo: the text as hexadecimal GB18030 bytes; Font empty: the note's own. */              \
+    K(NoteMemo,                "Memo",            String,      "")                                                 \
+    K(NoteAlpha,               "Alpha",           Integer,     "30")                                               \
+    K(NoteColor,               "Color",           Colour,      "clYellow")                                         \
+    K(NoteFont,                "Font",            String,      "")                                                 \
+    K(NoteWidth,               "Width",           Integer,     "160")                                              \
+    K(NoteHeight,              "Height",          Integer,     "185")                                              \
     /* Desk calendar. */                                                                                           \
     K(CalTheme,                "Theme",           Integer,     "3")                                                \
     K(CalAlpha,                "Alpha",           Integer,     "99")                                               \

@@ -91,6 +91,9 @@ public:
     void NewEventExecute();
     // The calendar page, built when first opened.
     class TfrmCal *CalendarPage();
+    // The todo page, built when first opened; "新待办" adds an item on it.
+    class TfrmTodo *TodoPage();
+    void NewTodoExecute();
     // The desktop widgets' page, built when first opened.
     TfrmDWMgr *DeskPage();
     TDeskWndMgr *Desk() const { return m_desk; }
@@ -168,6 +171,8 @@ signals:
     void leavingForShutdown();
     // The festival store was rewritten and the date manager reloaded it.
     void feastsChanged();
+    // The todo page wrote the todo file.
+    void todoChanged();
 
 public slots:
     void OnShutdownRequested();
@@ -305,6 +310,7 @@ private:
     QTabWidget *pgcAll = nullptr;
     QWidget *tsToday = nullptr, *tsTask = nullptr, *tsTodo = nullptr, *tsCal = nullptr, *tsNote = nullptr;
     class TfrmCal *m_calPage = nullptr;
+    class TfrmTodo *m_todoPage = nullptr;
     QWidget *StatusBar = nullptr;
     QLabel *lblLeft = nullptr, *lblRight = nullptr, *Image3 = nullptr;
 

@@ -30,6 +30,7 @@
 
 #include "app/calendar/UfrmFeastList.h"
 #include "app/main/UFrmAbout.h"
+#include "notes/UfrmTodo.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/UCfgMgr.h"
@@ -77,6 +78,7 @@ void TFrmMain::pgcAllChange(int index)
     if (lstInfo->currentRow() != index)
         lstInfo->setCurrentRow(index);
     switch (index) {
+    case 2: TodoPage()->ShowTodoCounts(); break;
     case 3:
         CalendarPage();
         lblRight->setText("双击日期添加备注，备注窗口可以拉大拉小");

@@ -238,7 +238,7 @@ void TFrmMain::BuildActions()
     MakeAction("actReport", "报时", later);
     MakeAction("WeaFresh", "刷新天气", [this] { RefreshWeather(); });
     MakeAction("actNewAlert", "新提醒", later);
-    MakeAction("actNewTodo", "新待办", later);
+    MakeAction("actNewTodo", "新待办", [this] { NewTodoExecute(); });
     MakeAction("actNewEvent", "新备忘", [this] { NewEventExecute(); });
     MakeAction("NewNote", "新便签", later);
     MakeAction("actOpt", "选项", guarded([this] { OpenOptions(0); }));

@@ -11,12 +11,15 @@
 #include "core/Globals.h"
 #include "core/UCfgMgr.h"
 #include "desk/UDeskWndMgr.h"
+#include "app/tasks/UQuickAlert.h"
 #include "desk/UfrmDWMgr.h"
 #include "desk/cal/UFrmDeskCal.h"
 #include "desk/clock/UFrmClock.h"
 #include "desk/day/UFrmDeskDay.h"
 #include "desk/numclock/UFrmNumClk.h"
 #include "desk/weather/UFrmWeaDesk.h"
+#include "notes/UFrmNote.h"
+#include "tasks/UTaskMgr.h"
 
 // Every widget kind the program has: each registers its factory in its own folder.
 static void RegisterDeskKinds(TDeskWndMgr &mgr)
@@ -26,6 +29,10 @@ static void RegisterDeskKinds(TDeskWndMgr &mgr)
     RegisterDeskDayKind(mgr);
     RegisterDeskCalKind(mgr);
     RegisterWeaDeskKind(mgr);
+    RegisterNoteKind(mgr, [&mgr](QWidget *note, const QString &firstLine) {
+        if (TaskMgr && QuickAlertAt(TaskMgr, firstLine, QStringLiteral("便签提醒"), note))
+            mgr.RefreshKind(dkDeskDay);
+    });
 }
 
 void TFrmMain::InstallDesk()
@@ -70,6 +77,7 @@ void TFrmMain::InstallDesk()
     connect(this, &TFrmMain::memosChanged, m_desk, refreshDated);
     connect(this, &TFrmMain::feastsChanged, m_desk, [this] { m_desk->RefreshKind(dkDeskCal); });
     connect(this, &TFrmMain::connectionRestored, m_desk, [this] { m_desk->RefreshKind(dkWeather); });
+    connect(this, &TFrmMain::todoChanged, m_desk, [this] { m_desk->RefreshKind(dkDeskDay); });
 
     if (!QFileInfo::exists(DeskPath))
         TDeskWndMgr::CreateDefaultDesk();
@@ -80,7 +88,7 @@ void TFrmMain::InstallDesk()
 void TFrmMain::NewNoteExecute()
 {
     const QString id = TDeskWndMgr::NewSection();
-    CfgMgr->WriteDeskString(id, "Alpha", "0");
+    CfgMgr->WriteDeskInteger(id, DeskKey::NoteAlpha, 0);
     CfgMgr->WriteDeskBool(id, DeskKey::Org, true);
     CfgMgr->WriteDeskBool(id, DeskKey::OnTop, false);
     CfgMgr->WriteDeskBool(id, DeskKey::Embed, false);

@@ -7,7 +7,8 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$top/build-fuzz"
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer
-       -I"$top" $(pkg-config --cflags Qt6Core))
+       -I"$top" $(pkg-config --cflags Qt6Core)
+       -DHORALUNE_INSTALL_LIBDIR=\"lib/horalune\" -DHORALUNE_INSTALL_DATADIR=\"share/horalune\")
 libs=($(pkg-config --libs Qt6Core icu-i18n icu-uc) -lcrypto)
 srcs=("$top"/core/*.cpp "$top"/calendar/*.cpp)
 for s in "$top"/tasks/*.cpp; do
@@ -25,7 +26,7 @@ done
 core_objs=()
 for o in "${objs[@]}"; do [[ $(basename "$o") == core_* ]] && core_objs+=("$o"); done
 clang++ "${flags[@]}" "$top/tests/fuzz/fuzz_hotkey.cpp" "${core_objs[@]}" "${libs[@]}" -o "$out/fuzz_hotkey"
-for t in taskfile tasktext tlf ini feast; do
+for t in taskfile tasktext tlf ini feast todo; do
   clang++ "${flags[@]}" "$top/tests/fuzz/fuzz_$t.cpp" "${objs[@]}" "${libs[@]}" -o "$out/fuzz_$t"
 done
 echo "fuzzers in $out"

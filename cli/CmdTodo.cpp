@@ -1,0 +1,120 @@
+// todo sub-command over the todo file: the page's list from a terminal.
+#include "cli/Commands.h"
+
+#include "calendar/UDateMgr.h"
+#include "core/Globals.h"
+#include "core/UCommon.h"
+#include "core/UTodoFile.h"
+
+#include <QTextStream>
+
+namespace {
+
+const char *kUsage = "usage: horalune-cli todo list | add SUBJECT [--due DATE] [--priority 0-4] [--notes TEXT] "
+                     "| done N [--data-dir DIR]";
+
+int Fail(const QString &message)
+{
+    QTextStream(stderr) << "horalune-cli: " << message << "\n";
+    return 2;
+}
+
+QString DateText(double value, const char *format)
+{
+    return value == 0 ? QString() : QDateTimeOfValue(value).toString(QString::fromLatin1(format));
+}
+
+// Tabs and line ends inside a text would break the columns.
+QString Cell(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+} // namespace
+
+// todo list | add SUBJECT [--due DATE] [--priority 0-4] [--notes TEXT] | done N [--data-dir DIR]
+int CmdTodo(const QStringList &args)
+{
+    const QString usage = QString::fromLatin1(kUsage);
+    QString dataDir, due, priority, notes;
+    bool hasNotes = false;
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool valued = a == QLatin1String("--data-dir") || a == QLatin1String("--due") ||
+                            a == QLatin1String("--priority") || a == QLatin1String("--notes");
+        if (valued && i + 1 >= args.size())
+            return Fail(usage);
+        if (a == QLatin1String("--data-dir"))
+            dataDir = args[++i];
+        else if (a == QLatin1String("--due"))
+            due = args[++i];
+        else if (a == QLatin1String("--priority"))
+            priority = args[++i];
+        else if (a == QLatin1String("--notes")) {
+            notes = args[++i];
+            hasNotes = true;
+        } else if (a.startsWith(QLatin1String("--")))
+            return Fail(usage);
+        else
+            rest << a;
+    }
+    const QString verb = rest.value(0);
+    const bool isAdd = verb == QLatin1String("add"), isDone = verb == QLatin1String("done");
+    if (!(verb == QLatin1String("list") && rest.size() == 1) && !((isAdd || isDone) && rest.size() == 2))
+        return Fail(usage);
+    if (!isAdd && (!due.isEmpty() || !priority.isEmpty() || hasNotes))
+        return Fail(usage);
+
+    InitPaths(dataDir);
+    const QString file = TodoFilePath();
+    TTodoList items;
+    QString error;
+    // A damaged file is left for the program to keep aside; nothing here writes over it.
+    if (!ReadTodoFile(file, items, &error))
+        return Fail(error + QStringLiteral("；待办文件未改动"));
+
+    if (verb == QLatin1String("list")) {
+        QTextStream out(stdout);
+        out.setEncoding(QStringConverter::Utf8);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const TTodoItem &t = items[i];
+            out << i + 1 << '\t' << (t.Complete ? 1 : 0) << '\t' << t.Priority << '\t' << t.Completion << '\t'
+                << DateText(t.CreationDate, "yyyy-MM-dd HH:mm") << '\t' << DateText(t.DueDate, "yyyy-MM-dd") << '\t'
+                << Cell(t.Subject) << '\t' << Cell(t.Notes) << "\n";
+        }
+        return 0;
+    }
+
+    const double now = DateValueOf(QDateTime::currentDateTime());
+    if (isAdd) {
+        TTodoItem t;
+        t.Subject = rest[1];
+        t.Notes = notes;
+        t.CreationDate = now;
+        if (!priority.isEmpty()) {
+            bool ok = false;
+            t.Priority = priority.toInt(&ok);
+            if (!ok || t.Priority < tpLowest || t.Priority > tpHighest)
+                return Fail(QStringLiteral("优先级须为 0 到 4：") + priority);
+        }
+        if (!due.isEmpty()) {
+            QDateTime when;
+            if (!TryStrToDateTimeFixed(due, when))
+                return Fail(QStringLiteral("'%1' 不是有效的日期").arg(due));
+            t.DueDate = DateValueOf(when);
+        }
+        items.append(t);
+    } else {
+        bool ok = false;
+        const int n = rest[1].toInt(&ok);
+        if (!ok || n < 1 || n > items.size())
+            return Fail(QStringLiteral("没有第 %1 个待办事项").arg(rest[1]));
+        SetTodoComplete(items[n - 1], true, now);
+    }
+    if (!WriteTodoFile(file, items, &error))
+        return Fail(QStringLiteral("保存待办事项出错! ") + error);
+    return 0;
+}

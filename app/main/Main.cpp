@@ -34,6 +34,7 @@
 #include "ui/USkin.h"
 #include "ui/UStyles.h"
 #include "platform/USystem.h"
+#include "plugins/host/UPlugMgr.h"
 
 TFrmMain *FrmMain = nullptr;
 
@@ -73,7 +74,7 @@ void TFrmMain::FormCreate()
         LoadSettings();
         QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadVCLStep, Qt::QueuedConnection);
         WriteLog("加载桌面窗口");
-        WriteLog("加载插件");
+        InstallPlugins();
         if (CfgMgr->ReadBool(Cfg::GeneralTrayHintOnStart) && Tray && Tray->isVisible())
             Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
         WriteLog(">>>主窗口创建完毕");
@@ -449,6 +450,9 @@ void TFrmMain::FormDestroy()
         tmrChkOnline.stop();
         tmrFreshWea.stop();
         KillProcessByName(LibPath + "Weather");
+        // Plug-in windows go before the pages they live in.
+        if (PlugMgr)
+            PlugMgr->CloseAll();
         SetTrayClockActive(false);
         UnregisterHotKeys();
         WriteLog("清空热键");

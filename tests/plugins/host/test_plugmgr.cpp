@@ -17,6 +17,7 @@
 #include "plugins/host/UfrmPlugSet.h"
 #include "controls/myListView.h"
 #include "tests/support/AppTestEnv.h"
+#include "tests/support/RigMain.h"
 
 class TestPlugMgr : public QObject
 {
@@ -203,6 +204,8 @@ private slots:
         mgr.ShowEnabled();
         auto *dlg = new TfrmPlugSet(&mgr, 1, nullptr);
         QSignalSpy applied(dlg, &TfrmPlugSet::modulesApplied);
+        dlg->show();
+        ShotForReview("plugset-plugins");
         QCOMPARE(dlg->PlugList()->topLevelItemCount(), 3);
         QCOMPARE(dlg->ModuleList()->topLevelItem(4)->text(2), QStringLiteral("需要重启软件"));
         // Second plug-in and the to-do module off.
@@ -226,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlugMgr)
+HORALUNE_RIG_TEST_MAIN(TestPlugMgr)
 #include "test_plugmgr.moc"

@@ -69,11 +69,13 @@ void TFrmMain::SetToolsPanelVisible(bool visible)
 {
     // A tool box cannot hide a panel: the panel leaves and comes back.
     const int index = SideBar->indexOf(lstTools);
-    if (visible && index < 0)
+    if (visible && index < 0) {
         SideBar->addItem(lstTools, "工具");
-    else if (!visible && index >= 0)
+        lstTools->show();
+    } else if (!visible && index >= 0) {
         SideBar->removeItem(index);
-    lstTools->setVisible(visible && SideBar->currentWidget() == lstTools);
+        lstTools->hide();
+    }
 }
 
 void TFrmMain::OpenPlugin(const QString &name)

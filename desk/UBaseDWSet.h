@@ -59,4 +59,6 @@ private:
     QString m_section;
     QList<TOptPage *> m_pages;
     bool m_previewed = false;
+    bool m_loading = false;
+    class QComboBox *m_theme = nullptr;
 };

@@ -46,7 +46,11 @@ public:
     // The three-way mode from the menu: normal, embedded (below, on every workspace), on top.
     enum TMode { wmOrg, wmEmbed, wmTop };
     TMode Mode() const;
+    // The stored switches as one mode: Org wins over Embed, Embed over OnTop.
+    static TMode ModeOf(bool org, bool embed, bool onTop);
     void ApplyWndMode();
+    // An embedded widget the window manager hid for "show desktop" comes back.
+    void KeepOnDesktop();
     // Shown through the desk register's rules (Show key), placed inside a screen.
     void ShowStored();
 
@@ -96,5 +100,7 @@ private:
     QString m_section;
     int m_kind;
     bool m_dragging = false;
+    bool m_placing = false;
+    QPoint m_pressAt;
     QTimer m_placeTimer;
 };

@@ -118,6 +118,10 @@ public:
     // New section name: a brace-wrapped upper-case GUID (never contains "_").
     static QString NewSection();
 
+    // Once a second while widgets live: a compositor that started or stopped redraws them,
+    // and a "show desktop" of the window manager leaves the embedded ones on the desktop.
+    void WatchDesktop();
+
 signals:
     // The register changed: the desktop page refreshes its list.
     void listChanged();
@@ -128,6 +132,8 @@ private:
     void createFromFile(const QString &section, int kind);
     TDeskHost *m_host;
     QHash<int, TDeskKindInfo> m_kinds;
+    class QTimer *m_watch = nullptr;
+    int m_compositor = -1;
 };
 
 // The program's widget register; created by the main window.

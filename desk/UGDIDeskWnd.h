@@ -50,6 +50,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+
+private:
+    void flushLayered();
+    bool m_flushPending = false;
+    QRegion m_inputShape;
 };
 
 // The common widget skins' files (Skins/DWCommon/…), by theme number; empty for others.

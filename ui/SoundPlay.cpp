@@ -1,23 +1,29 @@
 #include "ui/SoundPlay.h"
 
 #include "core/Globals.h"
+#include "ui/SoundBackend.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioOutput>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
+#include <QLibrary>
 #include <QTimer>
-#include <QUrl>
 
-#include <cmath>
 #include <functional>
+
+ISoundBackend *SoundBackend()
+{
+    static ISoundBackend *backend = []() -> ISoundBackend * {
+        QLibrary lib(LibPath + QLatin1String(SoundLibraryName));
+        if (lib.load())
+            if (auto entry = reinterpret_cast<TSoundBackendEntry>(lib.resolve(SoundBackendEntry)))
+                return entry();
+        WriteLog(QStringLiteral("加载声音模块出错! ") + lib.errorString());
+        return nullptr;
+    }();
+    return backend;
+}
 
 namespace {
 
@@ -28,8 +34,7 @@ constexpr int kMaxRestarts = 2;
 // The one stream of the program and its repeat counters.
 struct TStream
 {
-    QMediaPlayer *player = nullptr;
-    QAudioOutput *output = nullptr;
+    ISoundBackend *player = nullptr;
     QPointer<TSoundPlay> owner;
     QString file;
     int limit = 0;
@@ -49,14 +54,30 @@ struct TStream
     }
 };
 
-void MakePlayer(TStream &s);
 void WatchStall();
 
 TStream &Stream()
 {
     static TStream s;
-    if (!s.player)
-        MakePlayer(s);
+    if (!s.player && (s.player = SoundBackend())) {
+        s.player->OnEnd = [] {
+            TStream &t = Stream();
+            if (t.finished)
+                return;
+            ++t.count;
+            if (t.count < t.limit)
+                t.player->Rewind();
+            else
+                t.End();
+        };
+        s.player->OnError = [](const QString &message) {
+            TStream &t = Stream();
+            if (t.finished)
+                return;
+            WriteLog(QStringLiteral("播放声音文件出错! ") + t.file + QStringLiteral(" ") + message);
+            t.End();
+        };
+    }
     if (!s.watch) {
         s.watch = new QTimer(QCoreApplication::instance());
         s.watch->setInterval(kWatchMs);
@@ -65,26 +86,15 @@ TStream &Stream()
     return s;
 }
 
-// Starts the current file afresh on a new backend player.
-void Restart(TStream &s)
-{
-    s.player->disconnect();
-    s.player->stop();
-    s.player->deleteLater();
-    MakePlayer(s);
-    s.player->setSource(QUrl::fromLocalFile(QFileInfo(s.file).absoluteFilePath()));
-    s.player->play();
-}
-
 void WatchStall()
 {
     TStream &s = Stream();
-    if (s.finished) {
+    if (s.finished || !s.player) {
         s.watch->stop();
         return;
     }
-    const qint64 pos = s.player->position();
-    if (s.player->playbackState() != QMediaPlayer::PlayingState || pos != s.lastPosition) {
+    const qint64 pos = s.player->Position();
+    if (!s.player->Playing() || pos != s.lastPosition) {
         s.lastPosition = pos;
         s.stalledMs = 0;
         return;
@@ -96,39 +106,11 @@ void WatchStall()
     s.lastPosition = -1;
     if (++s.restarts > kMaxRestarts) {
         WriteLog(QStringLiteral("播放声音文件出错! ") + s.file + QStringLiteral(" 声音输出没有响应"));
-        s.player->stop();
+        s.player->Stop();
         s.End();
         return;
     }
-    Restart(s);
-}
-
-void MakePlayer(TStream &s)
-{
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    s.player = new QMediaPlayer(QCoreApplication::instance());
-    s.output = new QAudioOutput(s.player);
-    s.player->setAudioOutput(s.output);
-    QObject::connect(s.player, &QMediaPlayer::mediaStatusChanged, s.player, [](QMediaPlayer::MediaStatus st) {
-        TStream &t = Stream();
-        if (st != QMediaPlayer::EndOfMedia || t.finished)
-            return;
-        ++t.count;
-        if (t.count < t.limit) {
-            t.player->setPosition(0);
-            t.player->play();
-        } else {
-            t.End();
-        }
-    });
-    QObject::connect(s.player, &QMediaPlayer::errorOccurred, s.player, [](QMediaPlayer::Error, const QString &message) {
-        TStream &t = Stream();
-        if (t.finished)
-            return;
-        WriteLog(QStringLiteral("播放声音文件出错! ") + t.file + QStringLiteral(" ") + message);
-        t.End();
-    });
+    s.player->Renew();
 }
 
 // Runs the message loop until `done`, the program closing, or `limitMs` (when not -1).
@@ -164,31 +146,21 @@ bool TSoundPlay::Play(const QString &file, int times)
     TStream &s = Stream();
     s.count = 0;
     s.limit = 0;
-    if (!QFileInfo(file).isFile()) {
+    if (!QFileInfo(file).isFile() || !s.player) {
         if (s.owner == this || !s.owner)
             s.finished = true;
         return false;
     }
     // The stream changes hands: whoever played before stops here.
     s.finished = true;
-    s.player->stop();
+    s.player->Stop();
     s.owner = this;
     s.file = file;
     s.limit = times <= 0 ? 65535 : times;
-    // The backend keeps its error state after a file it could not decode: start afresh.
-    if (s.player->error() != QMediaPlayer::NoError) {
-        s.player->disconnect();
-        s.player->deleteLater();
-        MakePlayer(s);
-    }
-    // A file the backend cannot decode ends the play later through errorOccurred. The
-    // same file again is loaded afresh: a stopped stream of it may never report its end.
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
-    if (s.player->source() == url)
-        s.player->setSource(QUrl());
-    s.player->setSource(url);
-    if (s.player->error() != QMediaPlayer::NoError) {
-        WriteLog(QStringLiteral("播放声音文件出错! ") + file + QStringLiteral(" ") + s.player->errorString());
+    // A file the backend cannot decode ends the play later through OnError.
+    QString error;
+    if (!s.player->Load(file, error)) {
+        WriteLog(QStringLiteral("播放声音文件出错! ") + file + QStringLiteral(" ") + error);
         return false;
     }
     s.finished = false;
@@ -196,7 +168,7 @@ bool TSoundPlay::Play(const QString &file, int times)
     s.stalledMs = 0;
     s.restarts = 0;
     s.watch->start();
-    s.player->play();
+    s.player->Play();
     return true;
 }
 
@@ -206,7 +178,8 @@ void TSoundPlay::Stop()
     if (s.owner != this)
         return;
     s.finished = true;
-    s.player->stop();
+    if (s.player)
+        s.player->Stop();
 }
 
 bool TSoundPlay::PlayAndWait(const QString &file, int times)
@@ -229,57 +202,18 @@ int TSoundPlay::PlayedCount() { return Stream().count; }
 
 // ---- beeper ----
 
-namespace {
-
-QAudioSink *StartTone(int frequency, int durationMs)
+void SpeakerBeep(int frequency, int durationMs)
 {
-    if (frequency <= 0 || durationMs <= 0)
-        return nullptr;
-    QAudioFormat fmt;
-    fmt.setSampleRate(44100);
-    fmt.setChannelCount(1);
-    fmt.setSampleFormat(QAudioFormat::Int16);
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return nullptr;
-    const qint64 samples = qint64(fmt.sampleRate()) * durationMs / 1000;
-    QByteArray pcm(samples * 2, Qt::Uninitialized);
-    auto *data = reinterpret_cast<qint16 *>(pcm.data());
-    // A square-ish tone like the beeper, softened so it does not click at the edges.
-    const int ramp = qMin<qint64>(samples / 4, 220);
-    for (qint64 i = 0; i < samples; ++i) {
-        const double phase = std::sin(2 * M_PI * frequency * double(i) / fmt.sampleRate());
-        double v = std::tanh(4 * phase) * 0.4;
-        if (i < ramp)
-            v *= double(i) / ramp;
-        else if (i >= samples - ramp)
-            v *= double(samples - i) / ramp;
-        data[i] = qint16(v * 32767);
-    }
-    auto *sink = new QAudioSink(device, fmt, QCoreApplication::instance());
-    auto *buffer = new QBuffer(sink);
-    buffer->setData(pcm);
-    buffer->open(QIODevice::ReadOnly);
-    QObject::connect(sink, &QAudioSink::stateChanged, sink, [sink](QAudio::State st) {
-        if (st == QAudio::IdleState || st == QAudio::StoppedState) {
-            sink->disconnect();
-            sink->stop();
-            sink->deleteLater();
-        }
-    });
-    sink->start(buffer);
-    return sink;
+    if (ISoundBackend *b = SoundBackend())
+        b->Tone(frequency, durationMs);
 }
-
-} // namespace
-
-void SpeakerBeep(int frequency, int durationMs) { StartTone(frequency, durationMs); }
 
 void SpeakerBeepWait(int frequency, int durationMs)
 {
-    QPointer<QAudioSink> sink = StartTone(frequency, durationMs);
+    ISoundBackend *b = SoundBackend();
+    QPointer<QObject> sink = b ? b->Tone(frequency, durationMs) : nullptr;
     if (!sink)
         return;
-    // The sink deletes itself once the tone has been played.
+    // The tone deletes itself once it has been played.
     WaitUntil([&] { return sink.isNull(); }, durationMs + 2000);
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 
 namespace {
@@ -112,6 +113,22 @@ QCheckBox *TOptPage::BoolBox(const TCfgKey &key, const QString &text, const char
 QSpinBox *TOptPage::IntBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent)
 {
     auto *box = new QSpinBox(parent ? parent : this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    auto loaded = std::make_shared<int>(0);
+    Bind([=, this] { box->setValue(keep(*loaded, readInteger(key))); },
+         [=, this] {
+             if (box->value() == *loaded)
+                 return false;
+             writeInteger(key, *loaded = box->value());
+             return true;
+         });
+    return box;
+}
+
+QSlider *TOptPage::SliderBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent)
+{
+    auto *box = new QSlider(Qt::Horizontal, parent ? parent : this);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(low, high);
     auto loaded = std::make_shared<int>(0);

@@ -42,7 +42,7 @@ public:
     void SetDeskSection(const QString &section) { m_deskSection = section; }
     QString DeskSection() const { return m_deskSection; }
 
-protected:
+    // Builders: a dialog composes its pages with them (the options pages from inside).
     // The page's column of rows.
     QBoxLayout *Body() const { return m_body; }
     // A row of controls, added to `into` (the page by default).
@@ -53,6 +53,8 @@ protected:
     // column; with it, `into` is its parent and the caller places it.
     QCheckBox *BoolBox(const TCfgKey &key, const QString &text, const char *name, QWidget *into = nullptr);
     QSpinBox *IntBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent = nullptr);
+    // A horizontal slider over the range, with a label after it showing the value.
+    class QSlider *SliderBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent = nullptr);
     QLineEdit *TextBox(const TCfgKey &key, const char *name, QWidget *parent = nullptr);
     // The chosen item's index stored as a number.
     QComboBox *IndexBox(const TCfgKey &key, const QStringList &items, const char *name, QWidget *parent = nullptr);
@@ -67,6 +69,7 @@ protected:
     // Any other binding: `load` fills the control, `save` writes it and says whether it did.
     void Bind(std::function<void()> load, std::function<bool()> save);
 
+protected:
     // The bound store: Config.ini for keys with a section, the widget section otherwise.
     bool readBool(const TCfgKey &key) const;
     int readInteger(const TCfgKey &key) const;

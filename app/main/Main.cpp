@@ -73,7 +73,7 @@ void TFrmMain::FormCreate()
         InitControls();
         LoadSettings();
         QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadVCLStep, Qt::QueuedConnection);
-        WriteLog("加载桌面窗口");
+        InstallDesk();
         InstallPlugins();
         if (CfgMgr->ReadBool(Cfg::GeneralTrayHintOnStart) && Tray && Tray->isVisible())
             Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
@@ -182,8 +182,6 @@ void TFrmMain::InitControls()
     for (QLabel *l : lblDay)
         l->clear();
     lblLeft->setMinimumWidth(250);
-    lblLeft->setFont(font());
-    lblRight->setFont(font());
     pgcAll->setCurrentIndex(0);
     lblTitle->setText("Velmora[Horalune] V1.41 正式版");
     m_trayText = QDate::currentDate().toString("d");
@@ -484,28 +482,38 @@ void TFrmMain::TimerTimer()
         WriteLog(QString("系统时间跳变 %1 毫秒").arg(drift));
         emit clockJumped(drift);
     }
-    if (!TimerSuspended) {
-        ++m_tickCount;
-        emit taskTick();
-        if (TrayClockAvailable && m_trayClock)
-            m_trayClock->update();
-        QCoreApplication::processEvents();
-        const QString day = QDate::currentDate().toString("d");
-        if (day != m_lastDay) {
-            m_lastDay = day;
-            m_trayText = day;
-            UpdateTrayIcon();
-            RefreshTodayPage();
-            RefreshWeather();
-            emit dayChanged();
-        }
-        if (isVisible())
-            RefreshStatus();
-        if (Tray && Tray->isVisible())
-            Tray->setToolTip(CfgMgr->ReadBool(Cfg::TrayClockShowTrayHint) ? BuildTrayHint() : QString());
-        QCoreApplication::processEvents();
-        emit chimeCheck();
+    if (!TimerSuspended)
+        TickOnce(QDateTime::currentDateTime());
+}
+
+void TFrmMain::TickOnce(const QDateTime &now)
+{
+    ++m_tickCount;
+    emit taskTick();
+    if (TrayClockAvailable && m_trayClock && m_trayClock->isVisible())
+        m_trayClock->update();
+    QCoreApplication::processEvents();
+    const QString day = now.date().toString("d");
+    if (day != m_lastDay) {
+        m_lastDay = day;
+        m_trayText = day;
+        UpdateTrayIcon();
+        RefreshTodayPage();
+        RefreshWeather();
+        emit dayChanged();
     }
+    if (isVisible())
+        RefreshStatus();
+    if (Tray && Tray->isVisible()) {
+        // The tray host hears of a tool tip only when its text changed.
+        const QString hint = CfgMgr->ReadBool(Cfg::TrayClockShowTrayHint) ? BuildTrayHint(now) : QString();
+        if (hint != m_trayHint) {
+            m_trayHint = hint;
+            Tray->setToolTip(hint);
+        }
+    }
+    QCoreApplication::processEvents();
+    emit chimeCheck();
 }
 
 void TFrmMain::TmrDelayExecTimer()

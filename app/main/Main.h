@@ -16,6 +16,7 @@
 
 #include "core/UColors.h"
 #include "ui/UFonts.h"
+#include "desk/UDeskWndMgr.h"
 
 class QAction;
 class QLabel;
@@ -34,7 +35,9 @@ class TFrmAbout;
 class TCaptionDrag;
 struct TStyleScheme;
 
-class TFrmMain : public QMainWindow
+class TfrmDWMgr;
+
+class TFrmMain : public QMainWindow, public TDeskHost
 {
     Q_OBJECT
 public:
@@ -48,7 +51,7 @@ public:
     void SetSheetPage(QWidget *sheet, QWidget *page);
 
     // The exit request of the menu, the close button and the widgets.
-    void ExitProgram();
+    void ExitProgram() override;
     // Orderly end: timers off, window destroyed, process ended at once.
     [[noreturn]] void ShutDown();
     // A quit request from another process: destroy the window, end at once.
@@ -57,6 +60,9 @@ public:
     void SaveWindowState();
     void RestoreWindowState();
 
+    // One second's work of the tick at `now` (the tick passes the wall clock; a long-run
+    // measurement passes its own).
+    void TickOnce(const QDateTime &now);
     // Number of seconds the tick has run; used by tests through the log.
     qint64 TickCount() const { return m_tickCount; }
 
@@ -73,13 +79,20 @@ public:
     void ShowWeather();
     void RunUpdater(bool silent);
     // The options dialog at one of its pages; its settings applied on 确定 and 应用.
-    void OpenOptions(int page);
+    void OpenOptions(int page) override;
     // Applies the settings the options dialog wrote (style, fonts, tray, timers, pages).
     void ApplyOptions();
     // The memo editor for today, near the work area's centre.
     void NewEventExecute();
     // The calendar page, built when first opened.
     class TfrmCal *CalendarPage();
+    // The desktop widgets' page, built when first opened.
+    TfrmDWMgr *DeskPage();
+    TDeskWndMgr *Desk() const { return m_desk; }
+
+    // What the desktop widgets ask of the main window.
+    void ShowMainPage(TPage page) override;
+    bool EditMemo(const QDate &day, const QPoint &at) override;
 
     // Styles and fonts.
     void ApplyStyle(int style);
@@ -226,6 +239,12 @@ private:
     void RunDesktopTool(const QStringList &candidates, const QString &what);
     void CenterTodayLabels();
 
+    // Desktop widgets (MainDesk.cpp).
+    void InstallDesk();
+    void NewNoteExecute();
+    TDeskWndMgr *m_desk = nullptr;
+    TfrmDWMgr *m_deskPage = nullptr;
+
     // Global hot keys (MainHotKeys.cpp).
     void InstallHotKeys();
     void UnregisterHotKeys();
@@ -250,6 +269,7 @@ private:
     QString m_lastDay;
     qint64 m_expectedTick = 0;
     qint64 m_tickCount = 0;
+    QString m_trayHint;
     // Reminder windows opened by the shutdown tasks, and what keeps the session for them.
     bool m_collectShutdownWindows = false;
     bool m_leaving = false;

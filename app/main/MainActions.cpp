@@ -82,7 +82,10 @@ void TFrmMain::pgcAllChange(int index)
         lblRight->setText("双击日期添加备注，备注窗口可以拉大拉小");
         ShowMainWindow();
         break;
-    case 4: ShowMainWindow(); break;
+    case 4:
+        DeskPage();
+        ShowMainWindow();
+        break;
     default: break;
     }
 }
@@ -237,15 +240,10 @@ void TFrmMain::SetTabsVisible(QTabWidget *pages, bool visible)
 
 void TFrmMain::ApplyUIFont(const TFontSpec &fontText)
 {
+    // Resolved once on the window: its children inherit it; only the menus (windows of
+    // their own) and the labels with sizes of their own take it separately.
     UIFont = FontOfSpec(fontText);
     setFont(UIFont);
-    AdvToolBar4->setFont(UIFont);
-    AdvToolBar1->setFont(UIFont);
-    SideBar->setFont(UIFont);
-    lstInfo->setFont(UIFont);
-    lstTools->setFont(UIFont);
-    lblLeft->setFont(UIFont);
-    lblRight->setFont(UIFont);
     if (PopupMenu1)
         PopupMenu1->setFont(UIFont);
     popWea->setFont(UIFont);

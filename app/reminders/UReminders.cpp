@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "app/main/Main.h"
+#include "ui/SoundBackend.h"
 #include "ui/SoundPlay.h"
 #include "app/reminders/UAlertShow.h"
 #include "core/UCfgMgr.h"
@@ -15,11 +16,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
 
@@ -47,41 +45,12 @@ class TChimeSounds : public IChimeSounds
 public:
     void PlayVoice(const QString &file, std::function<void()> done) override
     {
-        if (!QFileInfo(file).isFile()) {
+        ISoundBackend *b = SoundBackend();
+        if (!QFileInfo(file).isFile() || !b) {
             Later(std::move(done));
             return;
         }
-        auto *effect = new QSoundEffect(qApp);
-        auto *guard = new QTimer(effect);
-        auto finish = std::make_shared<std::function<void()>>([effect, done = std::move(done)]() mutable {
-            effect->disconnect();
-            effect->stop();
-            effect->deleteLater();
-            if (auto d = std::exchange(done, nullptr))
-                d();
-        });
-        auto started = std::make_shared<bool>(false);
-        QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, started, finish] {
-            if (effect->status() == QSoundEffect::Error)
-                (*finish)();
-            else if (effect->status() == QSoundEffect::Ready && !*started) {
-                *started = true;
-                effect->play();
-            }
-        });
-        QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect, started, finish] {
-            if (*started && !effect->isPlaying())
-                (*finish)();
-        });
-        // A word is short; a stuck output must not keep the rest of the chime waiting.
-        guard->setSingleShot(true);
-        QObject::connect(guard, &QTimer::timeout, effect, [finish] { (*finish)(); });
-        guard->start(5000);
-        effect->setSource(QUrl::fromLocalFile(file));
-        if (effect->status() == QSoundEffect::Ready && !*started) {
-            *started = true;
-            effect->play();
-        }
+        b->PlayEffect(file, std::move(done));
     }
     void PlayFile(const QString &file, int times, std::function<void()> done) override
     {
@@ -215,7 +184,7 @@ void InstallReminders(TFrmMain *main, TTaskMgr *mgr)
     };
     // Asked for by the user: say so when nothing can be heard instead of staying silent.
     hook("actReport", [main, chimeNow] {
-        if (QMediaDevices::audioOutputs().isEmpty()) {
+        if (!SoundBackend() || !SoundBackend()->HasOutput()) {
             QMessageBox::information(main, QStringLiteral("报时"),
                                      QStringLiteral("没有可用的声音输出设备，无法报时。"));
             return;

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Start-up time and idle cost of Horalune against a bare Qt window, in one run.
+"""Start-up time and idle cost of Horalune against a bare Qt window and Orage (a light
+GTK desktop calendar, installed by scripts/bench), in one run.
 
 Time: from exec to the MapNotify of the program's top-level window (X events, not
 polling). Memory: resident size after IDLE seconds. CPU: share of one core used over
 CPU_WINDOW seconds of idling. Run under an X display (scripts/bench starts the rig)."""
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -75,11 +77,15 @@ def main():
     with open(os.path.join(data, "Config.ini"), "wb") as f:
         f.write(b"[General]\r\nTrayHintOnStart=0\r\nConfExit=0\r\nAutoRun=0\r\nChkUpdate=0\r\n")
     env = dict(os.environ)
+    # Orage keeps its settings under HOME: a scratch one, the same for every run.
+    env["HOME"] = tempfile.mkdtemp(prefix="horalune-bench-home-")
     subjects = {
         "Horalune": ([os.path.join(BUILD, "Horalune", "Horalune"), "--data-dir", data], "Horalune"),
         "bare Qt window": ([os.path.join(BUILD, "bench", "bare_window")], "BareWindow"),
         "bare + CJK line": ([os.path.join(BUILD, "bench", "bare_window"), "cjk"], "BareWindow"),
     }
+    if shutil.which("orage"):
+        subjects["Orage"] = (["orage"], "Orage")
     times = {k: [] for k in subjects}
     for _ in range(RUNS):
         for name, (cmd, title) in subjects.items():
@@ -107,6 +113,11 @@ def main():
     print(f"start-up ratio {statistics.median(times[h]) / statistics.median(times[b]):.2f}x (target <= 1.5x); "
           f"idle memory +{(rss[h] - rss[b]) / 1024:.1f} MB (target <= +20 MB); "
           f"idle CPU {cpu[h]:.2f}% (target < 0.5%)")
+    if "Orage" in subjects:
+        o = "Orage"
+        print(f"against Orage: start-up {statistics.median(times[h]) / statistics.median(times[o]):.2f}x (target <= 1.0x); "
+              f"RSS {rss[h] / 1024:.1f} vs {rss[o] / 1024:.1f} MB (target <= +15 MB); "
+              f"private {private[h] / 1024:.1f} MB (target <= 8 MB); idle CPU {cpu[h]:.2f}% (target <= 0.1%)")
     print(f"against the bare window with one CJK line: start-up {statistics.median(times[h]) / statistics.median(times[c]):.2f}x, "
           f"memory +{(rss[h] - rss[c]) / 1024:.1f} MB")
 

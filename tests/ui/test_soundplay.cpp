@@ -40,6 +40,8 @@ private slots:
     void initTestCase()
     {
         InitPaths(m_home.path());
+        // The sound library stands in the program folder, not beside the test.
+        LibPath = QStringLiteral(HORALUNE_APP_DIR "/");
         if (!QFile::exists(SoundsDir() + QStringLiteral("Knock/Bell.wav")))
             QSKIP("the sounds are not rendered (build the horalune_sounds target)");
         m_events.start(QStringLiteral("pactl"), {QStringLiteral("subscribe")});

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/Globals.h"
+
 #include <X11/Xlib.h>
 
 #include "tests/support/RigMain.h"
@@ -45,6 +47,11 @@ class TestFrmBlack : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The sound library stands in the program folder, not beside the test.
+        LibPath = QStringLiteral(HORALUNE_APP_DIR "/");
+    }
     void opacityFollowsTransparency_data()
     {
         QTest::addColumn<int>("transparency");

@@ -84,6 +84,8 @@ private slots:
     void initTestCase()
     {
         InitPaths(m_home.path());
+        // The sound library stands in the program folder, not beside the test.
+        LibPath = QStringLiteral(HORALUNE_APP_DIR "/");
         TReminderCycle::Beep = [this](int, int) { ++m_beeps; };
         TReminderCycle::Muted = [this] { return m_muted; };
         TReminderCycle::SaveCopy = [this](TTaskItem &t) { m_saved << t; };

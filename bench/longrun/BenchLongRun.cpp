@@ -1,0 +1,116 @@
+// An hour of the program in seconds: the main window with 1,000 tasks and the tray clock
+// on, driven through 3,600 ticks of a clock that moves one second a tick. Prints the
+// resident memory after the first tick and after the last (target: within 1 MB).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "app/main/Main.h"
+#include "calendar/UDateMgr.h"
+#include "core/Globals.h"
+#include "core/UCfgMgr.h"
+#include "core/UCommon.h"
+#include "core/UFileOps.h"
+#include "platform/UProcess.h"
+#include "tasks/UTaskMgr.h"
+
+namespace {
+
+struct TStepClock : ITaskClock
+{
+    QDateTime now;
+    QDateTime Now() const override { return now; }
+};
+
+long RssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void WriteTasks(const QString &file, int count)
+{
+    TTaskDocument doc;
+    for (int i = 0; i < count; ++i) {
+        TTaskItem t;
+        t.ID = NewGuidString();
+        t.Name = QStringLiteral("任务 %1 喝水休息").arg(i);
+        t.P(TP::IDCopy) = t.ID;
+        t.P(TP::ActionCode) = QString::number(i % 3 == 0 ? 0 : 8);
+        const int kind = i % 6;
+        t.P(TP::ScheduleKind) = QString::number(kind);
+        t.P(TP::SchedA) = kind == 3 ? QStringLiteral("0|1|3|5") : QStringLiteral("1");
+        t.P(TP::SchedB) = QStringLiteral("%1:%2").arg(10 + i % 12).arg(i % 60, 2, 10, QLatin1Char('0'));
+        t.P(TP::SchedC) = QStringLiteral("6");
+        t.P(TP::NextRun) = QStringLiteral("2030-05-11 %1").arg(t.P(TP::SchedB));
+        t.P(TP::State) = TaskWords::Started;
+        t.P(TP::WindowStart) = QStringLiteral("2024-05-01 00:00");
+        t.P(TP::NoEnd) = QStringLiteral("-1");
+        t.P(TP::ReminderText) = MemoTextToHex(QStringLiteral("记得喝水，站起来走一走。"));
+        doc.Section(QStringLiteral("Using")).Children.append(TTaskNode{t.ID, BuildTaskText(t), {}});
+    }
+    WriteFileAtomic(file, doc.Serialize());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    InitPaths(dir.path());
+    QDir().mkpath(dir.filePath(QStringLiteral("Data")));
+    {
+        QFile cfg(ConfigPath);
+        cfg.open(QIODevice::WriteOnly);
+        cfg.write("[General]\r\nTrayHintOnStart=0\r\nAutoRun=0\r\nChkUpdate=0\r\nConfExit=0\r\nAutoClrMem=0\r\n"
+                  "[Weather]\r\nisClosed=-1\r\n[TrayClock]\r\nExtTrayClk=-1\r\n");
+    }
+    WriteTasks(TaskPath, 1000);
+    CfgMgr = new TCfgMgr();
+    TaskMgr = new TTaskMgr();
+    DateMgr = new TDateMgr();
+    TStepClock clock;
+    clock.now = QDateTime(QDate(2030, 5, 10), QTime(9, 0, 0));
+    TaskMgr->SetClock(&clock);
+
+    auto *frm = new TFrmMain(false);
+    frm->show();
+    // Let the deferred start-up steps run before the first tick.
+    for (int i = 0; i < 50; ++i)
+        app.processEvents();
+    // The first opening of each page, built on demand, painted.
+    static const char *const names[] = {"今日", "任务", "待办", "日历", "桌面"};
+    for (int page : {1, 2, 3, 4, 0}) {
+        QElapsedTimer t;
+        t.start();
+        frm->ShowMainPage(TDeskHost::TPage(page));
+        frm->repaint();
+        app.processEvents();
+        std::printf("first opening of page %s: %.1f ms (target under 100 ms)\n", names[page], t.nsecsElapsed() / 1e6);
+    }
+    frm->TickOnce(clock.now);
+    TrimWorkingSet();
+    const long first = RssKb();
+    for (int i = 1; i < 3600; ++i) {
+        clock.now = clock.now.addSecs(1);
+        frm->TickOnce(clock.now);
+    }
+    TrimWorkingSet();
+    const long last = RssKb();
+    std::printf("tasks %d, tray clock %s, ticks 3600\n", int(TaskMgr->TaskList.size()),
+                frm->TrayClock() ? "on" : "off");
+    std::printf("RSS after the first tick %.1f MB, after 3,600 ticks %.1f MB, growth %+.2f MB (target within 1 MB)\n",
+                first / 1024.0, last / 1024.0, (last - first) / 1024.0);
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,277 @@
+#include "desk/UDeskWndMgr.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUuid>
+
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/UCfgMgr.h"
+#include "desk/UBaseDeskWnd.h"
+#include "platform/UDeskWindow.h"
+
+TDeskWndMgr *DeskWndMgr = nullptr;
+
+TDeskWndMgr::TDeskWndMgr(TDeskHost *host, QObject *parent) : QObject(parent), m_host(host)
+{
+    m_watch = new QTimer(this);
+    m_watch->setInterval(1000);
+    connect(m_watch, &QTimer::timeout, this, &TDeskWndMgr::WatchDesktop);
+}
+
+void TDeskWndMgr::WatchDesktop()
+{
+    if (List.isEmpty())
+        return;
+    const int compositor = DeskX11::CompositorActive() ? 1 : 0;
+    const bool changed = m_compositor >= 0 && compositor != m_compositor;
+    m_compositor = compositor;
+    const bool showingDesktop = DeskX11::ShowingDesktop();
+    const auto list = List;
+    for (const TDeskWnd &w : list) {
+        if (!w.Handle)
+            continue;
+        if (changed)
+            w.Handle->update();
+        if (showingDesktop)
+            w.Handle->KeepOnDesktop();
+    }
+}
+
+TDeskWndMgr::~TDeskWndMgr()
+{
+    // Widgets are top-level windows; they go with the register (their sections stay).
+    const auto list = List;
+    for (const TDeskWnd &w : list)
+        delete w.Handle.data();
+    if (DeskWndMgr == this)
+        DeskWndMgr = nullptr;
+}
+
+void TDeskWndMgr::RegisterKind(const TDeskKindInfo &info) { m_kinds.insert(info.Kind, info); }
+
+const TDeskKindInfo *TDeskWndMgr::KindInfo(int kind) const
+{
+    auto it = m_kinds.constFind(kind);
+    return it == m_kinds.constEnd() ? nullptr : &it.value();
+}
+
+QString TDeskWndMgr::KindName(int kind)
+{
+    static const char *const names[] = {"桌面时钟", "数字时钟", "桌面天气", "桌面便签", "桌面日程", "桌面日历"};
+    return kind >= 0 && kind < 6 ? QString::fromUtf8(names[kind]) : QString();
+}
+
+QString TDeskWndMgr::NewSection() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+void TDeskWndMgr::AddWnd(TBaseDeskWnd *handle, const QString &section, bool refreshList, const QString &text,
+                         bool shown, int top, int left, int kind)
+{
+    TDeskWnd w;
+    w.Handle = handle;
+    w.Section = section;
+    w.Kind = kind;
+    w.Left = left;
+    w.Top = top;
+    w.Shown = shown;
+    w.Text = text;
+    List << w;
+    CfgMgr->WriteDeskInteger(section, DeskKey::WndType, kind);
+    CfgMgr->SaveDesk();
+    if (refreshList && !AppClosing)
+        emit listChanged();
+}
+
+void TDeskWndMgr::RemoveWnd(TBaseDeskWnd *handle, bool refreshList)
+{
+    for (qsizetype i = List.size() - 1; i >= 0; --i)
+        if (List[i].Handle == handle || List[i].Handle.isNull())
+            List.removeAt(i);
+    if (refreshList && !AppClosing)
+        emit listChanged();
+}
+
+TBaseDeskWnd *TDeskWndMgr::NewDeskWnd(const QString &section, int kind)
+{
+    const TDeskKindInfo *info = KindInfo(kind);
+    if (!CfgMgr->IsModuleEnabled("DeskWnd") || kind == dkDeskDay || !info || !info->Create)
+        return nullptr;
+    TBaseDeskWnd *w = info->Create(this, section);
+    if (!w)
+        return nullptr;
+    w->setWindowTitle(section);
+    w->LoadSettings();
+    w->ShowStored();
+    if (kind == dkNote && w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+    }
+    AddWnd(w, section, true, w->ListText(), w->isVisible(), w->y(), w->x(), kind);
+    return w;
+}
+
+void TDeskWndMgr::createFromFile(const QString &section, int kind)
+{
+    if (kind == dkDeskDay || Find(section))
+        return;
+    NewDeskWnd(section, kind);
+}
+
+void TDeskWndMgr::LoadDeskWnds()
+{
+    const bool dayShown = CfgMgr->ReadDeskBool(DeskDaySection, DeskKey::Show);
+    if (CfgMgr->IsModuleEnabled("DeskWnd"))
+        ShowDeskWnd(DeskDaySection, dayShown, true);
+    emit deskDayShown(dayShown);
+    if (!CfgMgr->IsModuleEnabled("DeskWnd"))
+        return;
+    m_watch->start();
+    // Created once the event loop runs, after the main window is up.
+    for (const QString &section : CfgMgr->ReadDeskSections()) {
+        if (section.contains('_'))
+            continue;
+        const int kind = CfgMgr->ReadDeskInteger(section, DeskKey::WndType);
+        QTimer::singleShot(0, this, [this, section, kind] { createFromFile(section, kind); });
+    }
+}
+
+void TDeskWndMgr::CreateDefaultDesk()
+{
+    // One clock (with an older configuration's clock lines), a numeric clock only when an
+    // older configuration had one, a weather panel and a desk calendar.
+    TIniFile ini;
+    auto addSection = [&](int kind, const QStringList &lines) {
+        const QString section = NewSection();
+        ini.SetValue(section, "WndType", QString::number(kind));
+        for (const QString &line : lines) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0 && line.left(eq).trimmed().compare("WndType", Qt::CaseInsensitive) != 0)
+                ini.SetValue(section, line.left(eq).trimmed(), line.mid(eq + 1));
+        }
+    };
+    QStringList lines;
+    CfgMgr->ReadSectionValues("Clock", lines);
+    addSection(dkClock, lines);
+    CfgMgr->ReadSectionValues("NumClk", lines);
+    if (!lines.isEmpty())
+        addSection(dkNumClk, lines);
+    CfgMgr->ReadSectionValues("Weather", lines);
+    addSection(dkWeather, lines);
+    addSection(dkDeskCal, {});
+    QDir().mkpath(QFileInfo(DeskPath).absolutePath());
+    if (!ini.Save(DeskPath))
+        WriteLog(QStringLiteral("创建桌面窗口配置出错! ") + DeskPath);
+    CfgMgr->LoadDesk();
+}
+
+void TDeskWndMgr::ShowDeskWnd(const QString &section, bool show, bool refreshList)
+{
+    CfgMgr->WriteDeskBool(section, DeskKey::Show, show);
+    CfgMgr->SaveDesk();
+    if (section != QLatin1String(DeskDaySection)) {
+        for (TDeskWnd &w : List) {
+            if (w.Section != section)
+                continue;
+            w.Shown = show;
+            if (w.Handle) {
+                w.Handle->UserHidden = !show;
+                w.Handle->setVisible(show);
+            }
+        }
+    } else {
+        emit deskDayShown(show);
+        delete DeskDay();
+        if (show) {
+            const TDeskKindInfo *info = KindInfo(dkDeskDay);
+            TBaseDeskWnd *day = info && info->Create ? info->Create(this, section) : nullptr;
+            if (day) {
+                day->setWindowTitle(section);
+                day->LoadSettings();
+                day->show();
+                day->Redraw();
+                AddWnd(day, section, false, QString(), true, day->y(), day->x(), dkDeskDay);
+            }
+        }
+    }
+    if (refreshList && !AppClosing)
+        emit listChanged();
+}
+
+void TDeskWndMgr::HideAll()
+{
+    for (TDeskWnd &w : List) {
+        if (w.Handle)
+            w.Handle->hide();
+        w.Shown = false;
+    }
+    AllShown = false;
+    emit listChanged();
+}
+
+void TDeskWndMgr::ShowAll()
+{
+    for (TDeskWnd &w : List) {
+        if (w.Handle) {
+            w.Handle->UserHidden = false;
+            w.Handle->show();
+        }
+        w.Shown = true;
+    }
+    AllShown = true;
+    emit listChanged();
+}
+
+void TDeskWndMgr::SendToKind(int kind, int msg)
+{
+    // A handler may close its widget: work on guarded copies.
+    const auto list = List;
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (list[i].Kind == kind && list[i].Handle)
+            list[i].Handle->DeskMessage(msg);
+}
+
+void TDeskWndMgr::RefreshKind(int kind)
+{
+    const auto list = List;
+    for (const TDeskWnd &w : list)
+        if (w.Kind == kind && w.Handle)
+            w.Handle->DeskMessage(WM_DWREFRESH);
+}
+
+void TDeskWndMgr::SendToSection(const QString &section, int msg)
+{
+    const auto list = List;
+    for (const TDeskWnd &w : list)
+        if (w.Section == section && w.Handle)
+            w.Handle->DeskMessage(msg);
+}
+
+void TDeskWndMgr::WndMoved(const QString &section, int left, int top)
+{
+    for (TDeskWnd &w : List)
+        if (w.Section == section) {
+            w.Left = left;
+            w.Top = top;
+        }
+    emit listChanged();
+}
+
+void TDeskWndMgr::WndTextChanged(TBaseDeskWnd *handle, const QString &text)
+{
+    for (TDeskWnd &w : List)
+        if (w.Handle == handle)
+            w.Text = text;
+    if (!AppClosing)
+        emit listChanged();
+}
+
+TBaseDeskWnd *TDeskWndMgr::Find(const QString &section) const
+{
+    for (const TDeskWnd &w : List)
+        if (w.Section == section && w.Handle)
+            return w.Handle;
+    return nullptr;
+}
+
+TBaseDeskWnd *TDeskWndMgr::DeskDay() const { return Find(DeskDaySection); }

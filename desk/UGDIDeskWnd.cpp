@@ -1,0 +1,188 @@
+#include "desk/UGDIDeskWnd.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QWindow>
+
+#include "core/Globals.h"
+#include "desk/UGDIForm.h"
+#include "platform/UDeskWindow.h"
+#include "ui/UFonts.h"
+
+QString DeskThemeFile(int theme)
+{
+    static const char *const names[] = {"Black", "Blue", "Gray", "Glass"};
+    if (theme < 0 || theme > 3)
+        return QString();
+    return ResPath + QStringLiteral("Skins/DWCommon/") + QLatin1String(names[theme]) + QStringLiteral(".png");
+}
+
+TGDIDeskWnd::TGDIDeskWnd(TDeskWndMgr *mgr, const QString &section, int kind) : TBaseDeskWnd(mgr, section, kind)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+QImage TGDIDeskWnd::LoadGPImage(const QString &fileName) { return TGDIForm::LoadGPImage(fileName); }
+
+void TGDIDeskWnd::SetBackImage(const QString &fileName)
+{
+    BackImagePath = fileName;
+    BackImage = LoadGPImage(fileName);
+}
+
+bool TGDIDeskWnd::SetThemeImage(int theme)
+{
+    const QString file = DeskThemeFile(theme);
+    if (file.isEmpty())
+        return false;
+    SetBackImage(file);
+    return true;
+}
+
+void TGDIDeskWnd::CreateBuffer()
+{
+    const int w = BufWidth > 0 ? BufWidth : BackImage.width();
+    const int h = BufHeight > 0 ? BufHeight : BackImage.height();
+    Buffer = QImage(qMax(1, w), qMax(1, h), QImage::Format_ARGB32_Premultiplied);
+    Buffer.fill(Qt::transparent);
+}
+
+QImage TGDIDeskWnd::Tinted(const QImage &image, int transparency, int red, int green, int blue)
+{
+    // The colour matrix works on straight (not premultiplied) colour: scale alpha, add the
+    // offsets to each channel, clip.
+    QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    const double a = 1.0 - qBound(0, transparency, 100) / 100.0;
+    const int dr = qRound(qBound(-100, red, 100) * 2.55), dg = qRound(qBound(-100, green, 100) * 2.55),
+              db = qRound(qBound(-100, blue, 100) * 2.55);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgba(qBound(0, qRed(p) + dr, 255), qBound(0, qGreen(p) + dg, 255), qBound(0, qBlue(p) + db, 255),
+                            qRound(qAlpha(p) * a));
+        }
+    }
+    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void TGDIDeskWnd::DrawBack(bool recreate)
+{
+    if (BackImagePath.isEmpty() || BackImage.isNull())
+        return;
+    if (recreate || Buffer.isNull()) {
+        FreeBuffer();
+        CreateBuffer();
+    }
+    if (BufWidth <= 0)
+        BufWidth = BackImage.width();
+    if (BufHeight <= 0)
+        BufHeight = BackImage.height();
+    const QImage scaled = BackImage.size() == QSize(BufWidth, BufHeight)
+                              ? BackImage
+                              : BackImage.scaled(BufWidth, BufHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&Buffer);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(Buffer.rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(0, 0, Tinted(scaled, Transparency, RedOffset, GreenOffset, BlueOffset));
+    p.end();
+    UpdateLayered();
+}
+
+void TGDIDeskWnd::DrawImageFile(const QString &fileName, double x, double y, double w, double h)
+{
+    const QImage img = LoadGPImage(fileName);
+    if (img.isNull() || Buffer.isNull())
+        return;
+    QPainter p(&Buffer);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (w == 0 && h == 0)
+        p.drawImage(QPointF(x, y), img);
+    else
+        p.drawImage(QRectF(x, y, w, h), img);
+    p.end();
+    UpdateLayered();
+}
+
+QSizeF TGDIDeskWnd::TextSize(const TFontSpec &font, const QString &text)
+{
+    return QFontMetricsF(FontOfSpec(font)).size(0, text);
+}
+
+void TGDIDeskWnd::DrawTextGP(const TFontSpec &font, const QString &text, double x, double y)
+{
+    if (Buffer.isNull())
+        return;
+    QPainter p(&Buffer);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(FontOfSpec(font));
+    QColor c = FontColour(font);
+    c.setAlpha(255);
+    p.setPen(c);
+    p.drawText(QRectF(x, y, 1e5, 1e5), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    p.end();
+    UpdateLayered();
+}
+
+void TGDIDeskWnd::UpdateLayered()
+{
+    if (Buffer.isNull())
+        return;
+    if (size() != Buffer.size())
+        resize(Buffer.size());
+    // A drawing step calls this after every piece; the screen is updated once, after it.
+    if (m_flushPending)
+        return;
+    m_flushPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { flushLayered(); }, Qt::QueuedConnection);
+}
+
+void TGDIDeskWnd::flushLayered()
+{
+    m_flushPending = false;
+    if (Buffer.isNull())
+        return;
+    if (windowHandle()) {
+        // Clicks on fully clear pixels go through to the desktop.
+        TBitmapRgn rgn;
+        rgn.AlphaThreshold = 0;
+        rgn.SetMask(Buffer);
+        const QRegion shape = rgn.CreateRegion();
+        if (shape != m_inputShape) {
+            m_inputShape = shape;
+            DeskX11::SetInputShape(windowHandle(), shape.isEmpty() ? QRegion(QRect(0, 0, 1, 1)) : shape);
+        }
+    }
+    update();
+}
+
+void TGDIDeskWnd::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (DeskX11::CompositorActive()) {
+        p.drawImage(0, 0, Buffer);
+        return;
+    }
+    // Nothing blends on this display: the picture goes over the wallpaper it stands on.
+    QImage under = DeskX11::RootBackground(QRect(pos(), Buffer.size()));
+    if (under.isNull()) {
+        p.drawImage(0, 0, Buffer);
+        return;
+    }
+    under = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter u(&under);
+    u.drawImage(0, 0, Buffer);
+    u.end();
+    p.drawImage(0, 0, under);
+}
+
+void TGDIDeskWnd::moveEvent(QMoveEvent *event)
+{
+    TBaseDeskWnd::moveEvent(event);
+    update();
+}

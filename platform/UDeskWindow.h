@@ -1,0 +1,31 @@
+// X11 forms of a desktop widget's window: no taskbar or pager entry, on every workspace,
+// a layer (normal, above, below) changed through the window manager without unmapping,
+// an input shape so clicks on clear pixels reach the desktop, and the root window's
+// background for composing over it when no compositor blends.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QStringList>
+#include <QWindow>
+
+namespace DeskX11 {
+
+enum TLayer { lyNormal, lyAbove, lyBelow };
+
+// Sets the window's _NET_WM_STATE: skip taskbar, skip pager, sticky and the layer. Before
+// the window is mapped the property is written; after, the window manager is asked.
+void SetWidgetState(QWindow *window, TLayer layer);
+// The names of the window's _NET_WM_STATE atoms as the window manager keeps them.
+QStringList NetWmState(QWindow *window);
+// Only pixels inside `region` take the mouse; an empty region gives the whole window back.
+void SetInputShape(QWindow *window, const QRegion &region);
+// The part of the root background (_XROOTPMAP_ID) under `rect` (screen pixels); a null
+// image when the desktop announces none.
+QImage RootBackground(const QRect &rect);
+// A compositing manager owns the screen's _NET_WM_CM_S selection.
+bool CompositorActive();
+// The window manager shows the desktop (_NET_SHOWING_DESKTOP) and hid the windows.
+bool ShowingDesktop();
+
+} // namespace DeskX11

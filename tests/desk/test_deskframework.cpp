@@ -1,0 +1,322 @@
+// The desktop-widget register, the widget base and the drawing base, with a small test kind.
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/UCfgMgr.h"
+#include "desk/UBaseDWSet.h"
+#include "desk/UDeskWndMgr.h"
+#include "desk/UGDIDeskWnd.h"
+#include "desk/UfrmDWMgr.h"
+#include "tests/support/AppTestEnv.h"
+#include "tests/support/BoxAnswer.h"
+
+namespace {
+class TTestWnd : public TGDIDeskWnd
+{
+public:
+    TTestWnd(TDeskWndMgr *mgr, const QString &section, int kind) : TGDIDeskWnd(mgr, section, kind)
+    {
+        BufWidth = 120;
+        BufHeight = 80;
+        resize(120, 80);
+    }
+    void Redraw() override
+    {
+        ++Redraws;
+        CreateBuffer();
+    }
+    int Redraws = 0;
+};
+
+void RegisterTestKind(TDeskWndMgr &mgr, int kind)
+{
+    mgr.RegisterKind({kind,
+                      TDeskWndMgr::KindName(kind),
+                      [kind](TDeskWndMgr *m, const QString &s) { return new TTestWnd(m, s, kind); },
+                      {}});
+}
+} // namespace
+
+class TestDeskFramework : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    void freshStore(const QByteArray &desk = {})
+    {
+        QFile::remove(DeskPath);
+        if (!desk.isEmpty()) {
+            QFile f(DeskPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(desk);
+        }
+        delete CfgMgr;
+        CfgMgr = new TCfgMgr();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UseScratchDataFolder(m_dir);
+        CfgMgr = new TCfgMgr();
+    }
+
+    void modeTable_data()
+    {
+        QTest::addColumn<bool>("org");
+        QTest::addColumn<bool>("embed");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("normal") << true << false << false << int(TBaseDeskWnd::wmOrg);
+        QTest::newRow("org beats top") << true << false << true << int(TBaseDeskWnd::wmOrg);
+        QTest::newRow("org beats embed") << true << true << true << int(TBaseDeskWnd::wmOrg);
+        QTest::newRow("embed beats top") << false << true << true << int(TBaseDeskWnd::wmEmbed);
+        QTest::newRow("top") << false << false << true << int(TBaseDeskWnd::wmTop);
+        QTest::newRow("none set") << false << false << false << int(TBaseDeskWnd::wmOrg);
+    }
+    void modeTable()
+    {
+        QFETCH(bool, org);
+        QFETCH(bool, embed);
+        QFETCH(bool, onTop);
+        QFETCH(int, mode);
+        QCOMPARE(int(TBaseDeskWnd::ModeOf(org, embed, onTop)), mode);
+        // The stored switches reach the menu the same way.
+        freshStore(QStringLiteral("[{W}]\nWndType=5\nOrg=%1\nEmbed=%2\nOnTop=%3\n")
+                       .arg(org ? -1 : 0)
+                       .arg(embed ? -1 : 0)
+                       .arg(onTop ? -1 : 0)
+                       .toUtf8());
+        TDeskWndMgr mgr;
+        TTestWnd w(&mgr, "{W}", dkDeskCal);
+        w.LoadSettings();
+        QCOMPARE(int(w.Mode()), mode);
+    }
+
+    // Hover hiding acts only on widgets left shown, while all are shown and Ctrl is not held.
+    void visibilityTable_data()
+    {
+        QTest::addColumn<bool>("allShown");
+        QTest::addColumn<bool>("userHidden");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<bool>("visibleBefore");
+        QTest::addColumn<bool>("visibleAfter");
+        QTest::newRow("cursor enters") << true << false << false << true << true << false;
+        QTest::newRow("cursor leaves") << true << false << false << false << false << true;
+        QTest::newRow("ctrl held") << true << false << true << true << true << true;
+        QTest::newRow("all hidden") << false << false << false << false << false << false;
+        QTest::newRow("hidden by user") << true << true << false << false << false << false;
+    }
+    void visibilityTable()
+    {
+        QFETCH(bool, allShown);
+        QFETCH(bool, userHidden);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, inside);
+        QFETCH(bool, visibleBefore);
+        QFETCH(bool, visibleAfter);
+        freshStore("[{H}]\nWndType=5\nHide=-1\nLeft=10\nTop=10\n");
+        TDeskWndMgr mgr;
+        mgr.AllShown = allShown;
+        TTestWnd w(&mgr, "{H}", dkDeskCal);
+        w.LoadSettings();
+        w.setVisible(visibleBefore);
+        w.UserHidden = userHidden;
+        w.CtrlHeld = ctrl;
+        w.HoverRect = QRect(10, 10, 120, 80);
+        w.HoverTest(inside ? QPoint(50, 50) : QPoint(500, 500));
+        QCOMPARE(w.isVisible(), visibleAfter);
+    }
+
+    // A place on no screen shows inside the nearest work area; the stored place stays.
+    void offScreenPlaceIsBroughtIn()
+    {
+        freshStore("[{F}]\nWndType=5\nLeft=5000\nTop=300\n");
+        TDeskWndMgr mgr;
+        TTestWnd w(&mgr, "{F}", dkDeskCal);
+        w.LoadSettings();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(area.contains(w.geometry()));
+        QCOMPARE(w.y(), 300);
+        QCOMPARE(CfgMgr->ReadDeskInteger("{F}", DeskKey::Left), 5000);
+    }
+
+    void defaultDeskFromOlderConfig()
+    {
+        freshStore();
+        QFile cfg(ConfigPath);
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write("[Clock]\nZoom=150\n[Weather]\nCity=Shanghai\n");
+        cfg.close();
+        delete CfgMgr;
+        CfgMgr = new TCfgMgr();
+        TDeskWndMgr::CreateDefaultDesk();
+        TIniFile ini;
+        QCOMPARE(ini.Load(DeskPath), TIniFile::LoadStatus::Ok);
+        QStringList kinds;
+        for (const QString &s : ini.Sections()) {
+            QVERIFY(!s.contains('_'));
+            QCOMPARE(s.size(), 38);
+            kinds << ini.Value(s, "WndType");
+        }
+        QCOMPARE(kinds, QStringList({"0", "2", "5"}));
+        QCOMPARE(ini.Value(ini.Sections()[0], "Zoom"), QStringLiteral("150"));
+        QCOMPARE(ini.Value(ini.Sections()[1], "City"), QStringLiteral("Shanghai"));
+        QFile::remove(ConfigPath);
+    }
+
+    // Kinds nobody registered create nothing and keep their sections; the day schedule's row
+    // leads the page's list.
+    void loadAndList()
+    {
+        freshStore("[{A}]\nWndType=5\nLeft=20\nTop=30\n[{B}]\nWndType=0\n[{C}]\nWndType=6\n"
+                   "[{D}]\nWndType=5\nShow=0\n[X_Y]\nWndType=5\n");
+        TDeskWndMgr mgr;
+        RegisterTestKind(mgr, dkDeskCal);
+        mgr.LoadDeskWnds();
+        QTRY_COMPARE(mgr.List.size(), 2);
+        QVERIFY(mgr.Find("{A}")->isVisible());
+        QVERIFY(!mgr.Find("{D}")->isVisible());
+        TfrmDWMgr page(&mgr, {}, nullptr);
+        QCOMPARE(page.lvNote->topLevelItemCount(), 3);
+        QCOMPARE(page.lvNote->topLevelItem(0)->text(1), QStringLiteral("桌面日程"));
+        QCOMPARE(page.lvNote->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        QCOMPARE(page.lvNote->topLevelItem(1)->text(3), QStringLiteral("水平：20  垂直：30"));
+        QVERIFY(CfgMgr->ReadDeskSections().contains("{B}"));
+        QVERIFY(CfgMgr->ReadDeskSections().contains("{C}"));
+
+        // Unticking hides the widget and stores it; HideAll keeps the stored keys.
+        page.lvNote->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        QTRY_VERIFY(!mgr.Find("{A}")->isVisible());
+        QCOMPARE(CfgMgr->ReadDeskBool("{A}", DeskKey::Show), false);
+        mgr.ShowDeskWnd("{A}", true, true);
+        mgr.HideAll();
+        QVERIFY(!mgr.Find("{A}")->isVisible());
+        QCOMPARE(CfgMgr->ReadDeskBool("{A}", DeskKey::Show), true);
+        mgr.ShowAll();
+        QVERIFY(mgr.Find("{A}")->isVisible());
+    }
+
+    void closeAsksFirst()
+    {
+        freshStore("[{A}]\nWndType=5\n");
+        TDeskWndMgr mgr;
+        RegisterTestKind(mgr, dkDeskCal);
+        mgr.NewDeskWnd("{A}", dkDeskCal);
+        {
+            TBoxAnswer no(QMessageBox::Cancel);
+            mgr.CloseWnd("{A}");
+            QCOMPARE(no.Seen.size(), 1);
+            QVERIFY(no.Seen[0].startsWith(QStringLiteral("确认关闭|")));
+        }
+        QVERIFY(mgr.Find("{A}"));
+        QVERIFY(CfgMgr->ReadDeskSections().contains("{A}"));
+        TBoxAnswer yes(QMessageBox::Ok);
+        mgr.CloseWnd("{A}");
+        QTRY_VERIFY(!mgr.Find("{A}"));
+        QVERIFY(!CfgMgr->ReadDeskSections().contains("{A}"));
+    }
+
+    void exportImportSettings()
+    {
+        freshStore("[{A}]\nWndType=5\nLeft=20\nTheme=1\n[{B}]\nWndType=5\n[{C}]\nWndType=0\n");
+        TDeskWndMgr mgr;
+        RegisterTestKind(mgr, dkDeskCal);
+        RegisterTestKind(mgr, dkClock);
+        auto *a = mgr.NewDeskWnd("{A}", dkDeskCal);
+        auto *b = mgr.NewDeskWnd("{B}", dkDeskCal);
+        auto *c = mgr.NewDeskWnd("{C}", dkClock);
+        const QString file = m_dir.filePath("a.hlw");
+        QVERIFY(a->ExportCfg(file));
+        QString error;
+        QVERIFY(!c->ImportCfg(file, &error));
+        QCOMPARE(error, QStringLiteral("导入的窗口配置和当前窗口类型不符！"));
+        QCOMPARE(CfgMgr->ReadDeskString("{C}", DeskKey::CalTheme), QString("3"));
+        QVERIFY(b->ImportCfg(file, &error));
+        QCOMPARE(CfgMgr->ReadDeskInteger("{B}", DeskKey::CalTheme), 1);
+        QCOMPARE(b->x(), 20);
+    }
+
+    // Every section of a notes file becomes a new note, whatever it was exported from.
+    void importNotesMakesNewNotes()
+    {
+        freshStore("[{A}]\nWndType=0\nLeft=1\n[{B}]\nWndType=0\n[{C}]\nWndType=5\n");
+        TDeskWndMgr mgr;
+        RegisterTestKind(mgr, dkNote);
+        TfrmDWMgr page(&mgr, {}, nullptr);
+        const QString file = m_dir.filePath("n.hln");
+        QVERIFY(page.ExportNotes(file, {"{A}", "{B}", "{C}"}));
+        QCOMPARE(page.ImportNotes(file), 3);
+        int notes = 0;
+        for (const QString &s : CfgMgr->ReadDeskSections())
+            if (CfgMgr->ReadDeskInteger(s, DeskKey::WndType) == dkNote) {
+                QVERIFY(s != "{A}" && s != "{B}" && s != "{C}");
+                ++notes;
+            }
+        QCOMPARE(notes, 3);
+        QCOMPARE(mgr.List.size(), 3);
+    }
+
+    // The colour matrix on straight colour: offsets added per channel, alpha scaled.
+    void tintedPixels()
+    {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setPixel(0, 0, qRgba(100, 150, 200, 128));
+        const QImage t = TGDIDeskWnd::Tinted(img, 50, 20, -100, 0).convertToFormat(QImage::Format_ARGB32);
+        const QRgb p = t.pixel(0, 0);
+        QCOMPARE(qAlpha(p), 64);
+        QVERIFY(qAbs(qRed(p) - 151) <= 4);
+        QCOMPARE(qGreen(p), 0);
+        QVERIFY(qAbs(qBlue(p) - 200) <= 4);
+    }
+
+    // 取消 puts the previewed look back; 应用 writes what changed only.
+    void dialogCancelRestores()
+    {
+        freshStore("[{A}]\nWndType=5\nAlpha=40\n");
+        TDeskWndMgr mgr;
+        RegisterTestKind(mgr, dkDeskCal);
+        auto *w = static_cast<TTestWnd *>(mgr.NewDeskWnd("{A}", dkDeskCal));
+        {
+            TfrmBaseDWSet dlg(w, "{A}", "设置");
+            TOptPage *page = dlg.AddPage("外观");
+            dlg.AddLookControls(page, DeskKey::CalTheme, DeskKey::CalAlpha);
+            dlg.Load();
+            QCOMPARE(dlg.TrackBar1->value(), 40);
+            const int before = w->Redraws;
+            dlg.TrackBar1->setValue(70);
+            dlg.btnCancel->click();
+            QVERIFY(w->Redraws > before);
+            QCOMPARE(CfgMgr->ReadDeskInteger("{A}", DeskKey::CalAlpha), 40);
+        }
+        const QByteArray disk = [] {
+            QFile f(DeskPath);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        TfrmBaseDWSet dlg(w, "{A}", "设置");
+        TOptPage *page = dlg.AddPage("外观");
+        dlg.AddLookControls(page, DeskKey::CalTheme, DeskKey::CalAlpha);
+        dlg.Load();
+        QVERIFY(dlg.Apply());
+        QFile f(DeskPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), disk);
+        dlg.AdvTrackBar1->setValue(25);
+        QVERIFY(dlg.Apply());
+        QCOMPARE(CfgMgr->ReadDeskInteger("{A}", DeskKey::Red), 25);
+    }
+};
+
+QTEST_MAIN(TestDeskFramework)
+#include "test_deskframework.moc"

@@ -12,6 +12,7 @@
 #include "app/access/UAccess.h"
 #include "core/Globals.h"
 #include "core/UCfgMgr.h"
+#include "desk/UDeskWndMgr.h"
 #include "plugins/host/UPlugMgr.h"
 #include "plugins/host/UfrmPlugSet.h"
 #include "tasks/UTaskMgr.h"
@@ -128,6 +129,9 @@ void TFrmMain::ApplyModuleSwitches()
         LoadMemos();
         ShowTodayMemo();
     }
+    // The desk day schedule lists tasks, to-dos and memos of the modules that are on.
+    if (m_desk)
+        m_desk->RefreshKind(dkDeskDay);
     // A page whose module went off is not left on screen.
     if (!task || !todo || !cal)
         OpenInfoPage(0);

@@ -24,6 +24,7 @@
 #include "desk/UDeskWndMgr.h"
 #include "desk/weather/UFrmWeaDesk.h"
 #include "platform/USingleInstance.h"
+#include "plugins/host/UPlugMgr.h"
 
 static QStringList s_badFileMessages;
 
@@ -39,6 +40,7 @@ static void InitSharedStateOnStart(const QString &dataDir)
         };
         CfgMgr = new TCfgMgr();
         TaskMgr = new TTaskMgr();
+        PlugMgr = new TPlugMgr();
         DateMgr = new TDateMgr();
         TaskMgr->ConvertLegacyTasks();
     } catch (...) {
@@ -52,6 +54,9 @@ static void InitSharedStateOnStart(const QString &dataDir)
 
 static void FreeSharedState()
 {
+    // Plug-ins go first: they hold on to the settings store and the paths.
+    delete PlugMgr;
+    PlugMgr = nullptr;
     delete CfgMgr;
     CfgMgr = nullptr;
     delete TaskMgr;
@@ -70,9 +75,10 @@ static bool AnswerOnTerminal(int argc, char **argv)
             return true;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("用法: Horalune [Boot] [--data-dir 目录]\n"
+            std::printf("用法: Horalune [Boot] [--data-dir 目录] [--no-plugins]\n"
                         "  Boot             开机自动启动时使用：运行开机任务\n"
                         "  --data-dir 目录  数据文件夹（Config.ini、Data、Logs），也可用环境变量 HORALUNE_HOME\n"
+                        "  --no-plugins     不加载任何插件\n"
                         "  --version        显示版本后退出\n"
                         "  --help           显示本帮助后退出\n"
                         "结束正在运行的程序: horalune-cli quit\n");
@@ -94,17 +100,23 @@ int main(int argc, char **argv)
     // Options of ours are not program parameters: drop them before looking at "Boot".
     QStringList params = app.arguments().mid(1);
     const QString dataDir = DataDirArgument(argc, argv);
+    bool noPlugins = false;
     for (int i = 0; i < params.size(); ++i) {
         if (params[i] == "--data-dir") {
             params.remove(i, qMin(2, int(params.size() - i)));
             --i;
         } else if (params[i].startsWith("--data-dir=")) {
             params.removeAt(i--);
+        } else if (params[i] == "--no-plugins") {
+            params.removeAt(i--);
+            noPlugins = true;
         }
     }
     const bool bootStart = !params.isEmpty() && params.first() == "Boot";
 
     InitSharedStateOnStart(dataDir);
+    if (PlugMgr)
+        PlugMgr->SetDisabled(noPlugins);
 
     std::unique_ptr<QLockFile> instanceLock;
     if (CfgMgr->ReadBool(Cfg::General1Run) && !AcquireInstanceLock(instanceLock))
@@ -136,8 +148,11 @@ int main(int argc, char **argv)
     QObject::connect(&quitChannel, &TQuitChannel::taggedMessage, frmMain, [](int msg, const QString &tag, bool ok) {
         if (!FrmMain)
             return;
-        if (msg == WM_HISREADY && tag == QLatin1String("His"))
+        if (msg == WM_HISREADY && tag == QLatin1String("His")) {
             emit FrmMain->historyReady(ok);
+            if (PlugMgr)
+                PlugMgr->DeliverMessage(msg);
+        }
         if (msg != WeatherReadyMessage)
             return;
         if (tag == QLatin1String("Wea"))
@@ -145,6 +160,9 @@ int main(int argc, char **argv)
         else if (auto *w = DeskWndMgr ? qobject_cast<TFrmWeaDesk *>(DeskWndMgr->Find(tag)) : nullptr)
             w->WeatherReady(ok);
     });
+    // Messages such as 3097 (history ready) go on to the plug-ins that asked for them.
+    if (PlugMgr)
+        QObject::connect(&quitChannel, &TQuitChannel::messageReceived, PlugMgr, &TPlugMgr::DeliverMessage);
     // The main window's end is the program's end (it leaves with _exit): the socket goes with it.
     QObject::connect(frmMain, &QObject::destroyed, &quitChannel, [&quitChannel] { quitChannel.Close(); });
     TLogindWatch logind;

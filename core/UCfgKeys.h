@@ -11,8 +11,9 @@
 // names, hot-key actions) have one entry with an empty Key standing for every key of the
 // section; the key name is given at the call (CfgMgr->ReadBool(Cfg::TrayMenuCaption, caption)).
 //
-// Not in the table: "Brendix" (written straight into the file by the system hot-key
-// plug-in) and the old "Clock"/"NumClk"/"Weather" sections read as raw lines once.
+// Not in the table: the old "Clock"/"NumClk"/"Weather" sections read as raw lines once.
+// "Brendix" (the system hot-key plug-in's section) has a family entry, Cfg::BrendixAction,
+// that Find leaves out: the section belongs to the plug-in.
 #pragma once
 
 #include <QList>
@@ -23,7 +24,7 @@ enum class TCfgType { Bool, Integer, String, Font, Colour, IntegerText };
 struct TCfgKey
 {
     const char *Section; // nullptr for a key of a desktop widget's section (DeskKey)
-    const char *Key; // empty for a family
+    const char *Key;     // empty for a family
     TCfgType Type;
     const char *Default; // UTF-8, the stored text
 };
@@ -349,6 +350,8 @@ inline constexpr TCfgKey TrayMenuCaption{"TrayMenu", "", TCfgType::Bool, "-1"}; 
 inline constexpr TCfgKey PlugName{"Plug", "", TCfgType::Bool, "-1"};            // plug-in enabled
 // "hot-key text;flag"; an action without a key keeps its own default from the action table.
 inline constexpr TCfgKey HotKeyAction{"HotKey", "", TCfgType::String, ""};
+// The system hot-key plug-in's keys, in the same form.
+inline constexpr TCfgKey BrendixAction{"Brendix", "", TCfgType::String, ""};
 
 // Every fixed entry of the table, in table order (families not included).
 const QList<const TCfgKey *> &AllKeys();

@@ -47,7 +47,11 @@ bool THotKeyCtrl::Holds(quint32 value) const
 }
 
 THotKeyMgr::THotKeyMgr(const QList<THotKeyAction> &actions, QObject *parent) :
-    QObject(parent), m_actions(actions), m_ctrl(new THotKeyCtrl(this))
+    THotKeyMgr(actions, Cfg::HotKeyAction, parent)
+{}
+
+THotKeyMgr::THotKeyMgr(const QList<THotKeyAction> &actions, const TCfgKey &family, QObject *parent) :
+    QObject(parent), m_actions(actions), m_family(family), m_ctrl(new THotKeyCtrl(this))
 {
     connect(m_ctrl, &THotKeyCtrl::OnHotKeyPressed, this, [this](quint32 value, quint16) { Dispatch(value); });
 }
@@ -74,7 +78,7 @@ void THotKeyMgr::FillDefaults(bool doRegister)
 void THotKeyMgr::LoadHotKeys(bool doRegister)
 {
     QStringList lines;
-    CfgMgr->ReadSectionValues(QString::fromLatin1(Cfg::HotKeyAction.Section), lines);
+    CfgMgr->ReadSectionValues(QString::fromLatin1(m_family.Section), lines);
     for (const QString &line : std::as_const(lines)) {
         const THotKeyLine l = ParseHotKeyLine(line);
         const int row = RowOf(l.Name);
@@ -130,7 +134,7 @@ void THotKeyMgr::UnregisterAll()
 void THotKeyMgr::SaveHotKeys()
 {
     for (const THotKeyRow &row : std::as_const(m_rows))
-        CfgMgr->WriteString(Cfg::HotKeyAction, row.StorageKey, FormatHotKeyValue(row.Text, row.Enabled));
+        CfgMgr->WriteString(m_family, row.StorageKey, FormatHotKeyValue(row.Text, row.Enabled));
     CfgMgr->SaveConfig();
 }
 
@@ -139,7 +143,7 @@ void THotKeyMgr::SaveRow(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     const THotKeyRow &r = m_rows[row];
-    CfgMgr->WriteString(Cfg::HotKeyAction, r.StorageKey, FormatHotKeyValue(r.Text, r.Enabled));
+    CfgMgr->WriteString(m_family, r.StorageKey, FormatHotKeyValue(r.Text, r.Enabled));
     CfgMgr->SaveConfig();
 }
 

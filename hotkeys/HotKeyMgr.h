@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "core/UCfgKeys.h"
+
 class THotKeyCtrl : public QObject
 {
     Q_OBJECT
@@ -61,7 +63,10 @@ class THotKeyMgr : public QObject
 {
     Q_OBJECT
 public:
+    // `family` is the settings section the rows are kept in ([HotKey] for the program's
+    // own keys).
     explicit THotKeyMgr(const QList<THotKeyAction> &actions, QObject *parent = nullptr);
+    THotKeyMgr(const QList<THotKeyAction> &actions, const TCfgKey &family, QObject *parent = nullptr);
     ~THotKeyMgr() override;
 
     // The rows of the action table with their default keys, all enabled.
@@ -104,6 +109,7 @@ signals:
 
 private:
     QList<THotKeyAction> m_actions;
+    const TCfgKey &m_family;
     QList<THotKeyRow> m_rows;
     THotKeyCtrl *m_ctrl;
     QPointer<THotKeyMgr> m_availability;

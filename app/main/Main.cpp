@@ -35,6 +35,7 @@
 #include "ui/USkin.h"
 #include "ui/UStyles.h"
 #include "platform/USystem.h"
+#include "plugins/host/UPlugMgr.h"
 
 TFrmMain *FrmMain = nullptr;
 
@@ -74,7 +75,7 @@ void TFrmMain::FormCreate()
         LoadSettings();
         QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadVCLStep, Qt::QueuedConnection);
         InstallDesk();
-        WriteLog("加载插件");
+        InstallPlugins();
         if (CfgMgr->ReadBool(Cfg::GeneralTrayHintOnStart) && Tray && Tray->isVisible())
             Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
         WriteLog(">>>主窗口创建完毕");
@@ -448,6 +449,9 @@ void TFrmMain::FormDestroy()
         tmrChkOnline.stop();
         tmrFreshWea.stop();
         KillProcessByName(LibPath + "Weather");
+        // Plug-in windows go before the pages they live in.
+        if (PlugMgr)
+            PlugMgr->CloseAll();
         SetTrayClockActive(false);
         UnregisterHotKeys();
         WriteLog("清空热键");

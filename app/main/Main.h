@@ -262,6 +262,13 @@ private:
     void UnregisterHotKeys();
     void MirrorHotKeys();
 
+    // Plug-ins and module switches (MainPlugins.cpp).
+    void InstallPlugins();
+    void SetToolsPanelVisible(bool visible);
+    void OpenPlugin(const QString &name);
+    void OpenPlugSet(int page);
+    void ApplyModuleSwitches();
+
     // Tray (MainTray.cpp).
     void CreateTray();
     void BuildTrayMenu();

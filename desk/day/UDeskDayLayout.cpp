@@ -1,5 +1,7 @@
 #include "desk/day/UDeskDayLayout.h"
 
+#include "core/UTodoFile.h"
+
 #include "core/UCfgMgr.h"
 #include "core/UCommon.h"
 #include "desk/UDeskWndMgr.h"
@@ -41,7 +43,17 @@ TDeskDaySettings TDeskDaySettings::Read()
     return set;
 }
 
-QList<TDeskDayTodo> DeskDayTodos() { return {}; }
+QList<TDeskDayTodo> DeskDayTodos()
+{
+    // A missing or damaged file lists nothing; the todo page reports the damage.
+    TTodoList items;
+    if (!ReadTodoFile(TodoFilePath(), items))
+        return {};
+    QList<TDeskDayTodo> out;
+    for (const TTodoItem &item : items)
+        out << TDeskDayTodo{item.Subject, item.Notes, item.Complete, DeskDayTodoShown(item.Resource)};
+    return out;
+}
 
 bool DeskDayTodoShown(const QString &resource)
 {

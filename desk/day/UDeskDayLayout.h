@@ -38,8 +38,7 @@ struct TDeskDayTodo
 };
 
 // The items of Data/Todo.dat in file order: Subject, Notes and Complete as stored, the show
-// flag from the item's Resource text (DeskDayTodoShown). Until the todo file's reader is
-// wired in here the panel lists no todo items ("无待办").
+// flag from the item's Resource text (DeskDayTodoShown).
 QList<TDeskDayTodo> DeskDayTodos();
 // The show flag as the todo list stores it: a boolean text ("-1", "0", any number, "True",
 // "False"); anything else, an empty text included, counts as shown.

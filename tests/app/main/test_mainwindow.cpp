@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "tests/support/AppTestEnv.h"
@@ -238,6 +239,10 @@ private slots:
             QSKIP("the program's sounds are not rendered");
         const QString keepRes = ResPath;
         ResPath = appDir;
+        // The sound library stands in the program folder too.
+        const QString keepLib = LibPath;
+        LibPath = appDir;
+        const auto restoreLib = qScopeGuard([&keepLib] { LibPath = keepLib; });
         TTaskMgr mgr;
         mgr.SetFiles(m_dir.filePath("Data/Task.dat"), m_dir.filePath("Data/Tasks.dat"));
         TRunTimes runs;

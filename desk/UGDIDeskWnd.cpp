@@ -40,13 +40,7 @@ bool TGDIDeskWnd::SetThemeImage(int theme)
     return true;
 }
 
-void TGDIDeskWnd::CreateBuffer()
-{
-    const int w = BufWidth > 0 ? BufWidth : BackImage.width();
-    const int h = BufHeight > 0 ? BufHeight : BackImage.height();
-    Buffer = QImage(qMax(1, w), qMax(1, h), QImage::Format_ARGB32_Premultiplied);
-    Buffer.fill(Qt::transparent);
-}
+void TGDIDeskWnd::CreateBuffer() { Buffer = NewLayerBuffer(BufWidth, BufHeight, BackImage); }
 
 QImage TGDIDeskWnd::Tinted(const QImage &image, int transparency, int red, int green, int blue)
 {
@@ -69,16 +63,8 @@ QImage TGDIDeskWnd::Tinted(const QImage &image, int transparency, int red, int g
 
 void TGDIDeskWnd::DrawBack(bool recreate)
 {
-    if (BackImagePath.isEmpty() || BackImage.isNull())
+    if (!PrepareLayerBuffer(Buffer, BufWidth, BufHeight, BackImage, BackImagePath, recreate))
         return;
-    if (recreate || Buffer.isNull()) {
-        FreeBuffer();
-        CreateBuffer();
-    }
-    if (BufWidth <= 0)
-        BufWidth = BackImage.width();
-    if (BufHeight <= 0)
-        BufHeight = BackImage.height();
     const QImage scaled = BackImage.size() == QSize(BufWidth, BufHeight)
                               ? BackImage
                               : BackImage.scaled(BufWidth, BufHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

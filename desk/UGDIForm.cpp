@@ -82,26 +82,35 @@ void TGDIForm::SetBackImage(const QImage &image, const QString &name)
     BackImage = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void TGDIForm::CreateBuffer()
+QImage NewLayerBuffer(int bufWidth, int bufHeight, const QImage &back)
 {
-    const int w = BufWidth > 0 ? BufWidth : BackImage.width();
-    const int h = BufHeight > 0 ? BufHeight : BackImage.height();
-    Buffer = QImage(qMax(1, w), qMax(1, h), QImage::Format_ARGB32_Premultiplied);
-    Buffer.fill(Qt::transparent);
+    const int w = bufWidth > 0 ? bufWidth : back.width();
+    const int h = bufHeight > 0 ? bufHeight : back.height();
+    QImage buffer(qMax(1, w), qMax(1, h), QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(Qt::transparent);
+    return buffer;
 }
+
+bool PrepareLayerBuffer(QImage &buffer, int &bufWidth, int &bufHeight, const QImage &back, const QString &backPath,
+                        bool recreate)
+{
+    if (backPath.isEmpty() || back.isNull())
+        return false;
+    if (recreate || buffer.isNull())
+        buffer = NewLayerBuffer(bufWidth, bufHeight, back);
+    if (bufWidth <= 0)
+        bufWidth = back.width();
+    if (bufHeight <= 0)
+        bufHeight = back.height();
+    return true;
+}
+
+void TGDIForm::CreateBuffer() { Buffer = NewLayerBuffer(BufWidth, BufHeight, BackImage); }
 
 void TGDIForm::DrawBack(bool recreate)
 {
-    if (BackImagePath.isEmpty() || BackImage.isNull())
+    if (!PrepareLayerBuffer(Buffer, BufWidth, BufHeight, BackImage, BackImagePath, recreate))
         return;
-    if (recreate || Buffer.isNull()) {
-        FreeBuffer();
-        CreateBuffer();
-    }
-    if (BufWidth <= 0)
-        BufWidth = BackImage.width();
-    if (BufHeight <= 0)
-        BufHeight = BackImage.height();
     QPainter p(&Buffer);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(Buffer.rect(), Qt::transparent);

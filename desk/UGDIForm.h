@@ -25,6 +25,14 @@ public:
     void ApplyRegion(QWidget *owner);
 };
 
+// The start of a background drawing step shared by the layered windows: false without a
+// picture; otherwise the buffer is (re)made when asked or missing, at bufWidth × bufHeight
+// (0: the picture's own size, filled in).
+bool PrepareLayerBuffer(QImage &buffer, int &bufWidth, int &bufHeight, const QImage &back, const QString &backPath,
+                        bool recreate);
+// A clear premultiplied buffer of that size (0: the picture's).
+QImage NewLayerBuffer(int bufWidth, int bufHeight, const QImage &back);
+
 // True when a compositing manager runs on the X display, so ARGB windows blend.
 bool CompositorActive();
 

@@ -50,6 +50,7 @@ TFrmNote::TFrmNote(TDeskWndMgr *mgr, const QString &section, const TNoteReminder
 {
     // A note takes the keyboard while its text is edited.
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
     resize(160, 185);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(Border + 2, Border + 2, Border + 2, Border + 2);

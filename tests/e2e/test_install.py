@@ -131,9 +131,12 @@ class InstalledCopy(unittest.TestCase):
                              stdout=subprocess.DEVNULL, stderr=err)
         err.close()
         try:
-            shown = wait_for(lambda: subprocess.run(
+            # The desktop widgets are the program's windows too: the main window by its title.
+            shown = wait_for(lambda: [w for w in subprocess.run(
                 ["xdotool", "search", "--onlyvisible", "--pid", str(p.pid), "--name", "^Horalune$"],
-                capture_output=True).stdout.split())
+                capture_output=True, text=True).stdout.split()
+                if subprocess.run(["xdotool", "getwindowname", w], capture_output=True,
+                                  text=True).stdout.strip() == "Horalune"])
             self.assertTrue(shown, f"no window (exit {p.poll()}): " + read(os.path.join(self.tmp, "stderr.txt")))
             log = os.path.join(data, "Logs", "Log.txt")
             self.assertTrue(wait_for(lambda: os.path.exists(log) and ">>>主窗口创建完毕".encode("gbk") in read(log, "rb")))

@@ -1,11 +1,11 @@
 #include "desk/UGDIForm.h"
 
+#include "platform/UDeskWindow.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
-
-#include <X11/Xlib.h>
 
 QRegion TBitmapRgn::CreateRegion() const
 {
@@ -42,17 +42,6 @@ void TBitmapRgn::ApplyRegion(QWidget *owner)
         owner->setMask(r);
     }
     Mask = QImage();
-}
-
-bool CompositorActive()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *dpy = x11 ? x11->display() : nullptr;
-    if (!dpy)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(dpy));
-    const Atom atom = XInternAtom(dpy, name.constData(), False);
-    return XGetSelectionOwner(dpy, atom) != None;
 }
 
 TGDIForm::TGDIForm(QWidget *parent, Qt::WindowFlags flags) :
@@ -128,7 +117,7 @@ void TGDIForm::UpdateLayered()
         return;
     if (size() != Buffer.size())
         resize(Buffer.size());
-    if (CompositorActive()) {
+    if (DeskX11::CompositorActive()) {
         clearMask();
     } else {
         // No blending on this display: cut the window to the picture's opaque part.

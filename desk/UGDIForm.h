@@ -33,9 +33,6 @@ bool PrepareLayerBuffer(QImage &buffer, int &bufWidth, int &bufHeight, const QIm
 // A clear premultiplied buffer of that size (0: the picture's).
 QImage NewLayerBuffer(int bufWidth, int bufHeight, const QImage &back);
 
-// True when a compositing manager runs on the X display, so ARGB windows blend.
-bool CompositorActive();
-
 class TGDIForm : public QWidget
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "app/reminders/UAlertShow.h"
+#include "platform/UDeskWindow.h"
 
 #include "core/Globals.h"
 #include "ui/USkin.h"
@@ -110,7 +111,7 @@ void TfrmAlertBack::paintEvent(QPaintEvent *)
     p.setCompositionMode(QPainter::CompositionMode_Source);
     // Without a compositor this window cannot be see-through: it repeats the picture
     // under it and takes the same shape, so the pair still looks like one window.
-    if (!CompositorActive() && m_front)
+    if (!DeskX11::CompositorActive() && m_front)
         p.drawImage(0, 0, m_front->Buffer);
     else
         p.fillRect(rect(), Qt::transparent);
@@ -211,7 +212,7 @@ void TFrmAlertShow::AfterShow()
     if (!m_back)
         return;
     m_back->setGeometry(QRect(pos(), QSize(Width, Height)));
-    if (!CompositorActive())
+    if (!DeskX11::CompositorActive())
         m_back->setMask(mask());
     else
         m_back->clearMask();

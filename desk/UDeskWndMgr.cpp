@@ -20,6 +20,13 @@ TDeskWndMgr::TDeskWndMgr(TDeskHost *host, QObject *parent) : QObject(parent), m_
     connect(m_watch, &QTimer::timeout, this, &TDeskWndMgr::WatchDesktop);
 }
 
+bool TDeskWndMgr::Compositing()
+{
+    if (m_compositor < 0)
+        m_compositor = DeskX11::CompositorActive() ? 1 : 0;
+    return m_compositor == 1;
+}
+
 void TDeskWndMgr::WatchDesktop()
 {
     if (List.isEmpty())

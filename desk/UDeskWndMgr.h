@@ -118,6 +118,9 @@ public:
     // New section name: a brace-wrapped upper-case GUID (never contains "_").
     static QString NewSection();
 
+    // Whether a compositor blends the windows, as last seen (asked once, then kept up to
+    // date by WatchDesktop), so painting a widget costs no round trip to the X server.
+    bool Compositing();
     // Once a second while widgets live: a compositor that started or stopped redraws them,
     // and a "show desktop" of the window manager leaves the embedded ones on the desktop.
     void WatchDesktop();

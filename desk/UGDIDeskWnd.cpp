@@ -150,7 +150,7 @@ void TGDIDeskWnd::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (DeskX11::CompositorActive()) {
+    if (Mgr() ? Mgr()->Compositing() : DeskX11::CompositorActive()) {
         p.drawImage(0, 0, Buffer);
         return;
     }

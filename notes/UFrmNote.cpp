@@ -147,13 +147,13 @@ void TFrmNote::applyLook()
     pal.setColor(QPalette::Window, m_colour);
     pal.setColor(QPalette::Base, m_colour);
     if (!m_fontText.isEmpty()) {
-        TFontSpec spec;
-        StrToFont(m_fontText, spec);
-        const QFont f = FontOfSpec(spec);
+        TFontSpec fontText;
+        StrToFont(m_fontText, fontText);
+        const QFont f = FontOfSpec(fontText);
         lblMemo->setFont(f);
         Memo1->setFont(f);
-        pal.setColor(QPalette::WindowText, FontColour(spec));
-        pal.setColor(QPalette::Text, FontColour(spec));
+        pal.setColor(QPalette::WindowText, FontColour(fontText));
+        pal.setColor(QPalette::Text, FontColour(fontText));
     }
     setPalette(pal);
     setAutoFillBackground(true);
@@ -241,18 +241,13 @@ void TFrmNote::SetColour(const QColor &colour)
 
 void TFrmNote::SetNoteFont(const QFont &font)
 {
-    TFontSpec spec;
+    TFontSpec fontText;
     if (!m_fontText.isEmpty())
-        StrToFont(m_fontText, spec); // keeps the colour
+        StrToFont(m_fontText, fontText); // keeps the colour
     else
-        spec.color = TColorOf(palette().color(QPalette::WindowText));
-    spec.name = font.family();
-    spec.size = font.pointSize() > 0 ? font.pointSize() : spec.size;
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeout = font.strikeOut();
-    m_fontText = FontToStr(spec);
+        fontText.color = TColorOf(palette().color(QPalette::WindowText));
+    SetFontOf(fontText, font);
+    m_fontText = FontToStr(fontText);
     applyLook();
     CfgMgr->WriteDeskString(Section(), DeskKey::NoteFont, m_fontText);
     CfgMgr->SaveDesk();

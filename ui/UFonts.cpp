@@ -25,6 +25,17 @@ QFont FontOfSpec(const TFontSpec &fontText)
     return f;
 }
 
+void SetFontOf(TFontSpec &fontText, const QFont &font)
+{
+    fontText.name = font.family();
+    if (font.pointSizeF() > 0)
+        fontText.size = qMax(1, int(font.pointSizeF() + 0.5));
+    fontText.bold = font.bold();
+    fontText.italic = font.italic();
+    fontText.underline = font.underline();
+    fontText.strikeout = font.strikeOut();
+}
+
 void ApplyFontSpec(QWidget *w, const TFontSpec &fontText)
 {
     if (!w)

@@ -13,6 +13,9 @@ extern QFont UIFont;
 
 // A QFont of a stored font (face, size in points, styles); the colour is separate.
 QFont FontOfSpec(const TFontSpec &fontText);
+// The face, size and styles of `font` written into a stored font; its colour stays (a font
+// without a point size keeps the stored size).
+void SetFontOf(TFontSpec &fontText, const QFont &font);
 // A stored colour (TColor, 00BBGGRR) as a Qt colour, and back.
 QColor ColourOf(quint32 color);
 quint32 TColorOf(const QColor &colour);

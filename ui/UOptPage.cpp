@@ -22,9 +22,9 @@ void ShowColour(QPushButton *b, quint32 colour)
     b->setProperty("colour", colour);
 }
 
-void ShowFont(QPushButton *b, const QString &text, const TFontSpec &spec)
+void ShowFont(QPushButton *b, const QString &text, const TFontSpec &fontText)
 {
-    b->setToolTip(QStringLiteral("%1 %2").arg(spec.name).arg(spec.size));
+    b->setToolTip(QStringLiteral("%1 %2").arg(fontText.name).arg(fontText.size));
     b->setText(text);
 }
 } // namespace
@@ -110,9 +110,10 @@ QCheckBox *TOptPage::BoolBox(const TCfgKey &key, const QString &text, const char
     return box;
 }
 
-QSpinBox *TOptPage::IntBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent)
+// A control with value()/setValue() bound to an integer key.
+template <class TBox>
+TBox *TOptPage::bindInteger(TBox *box, const TCfgKey &key, int low, int high, const char *name)
 {
-    auto *box = new QSpinBox(parent ? parent : this);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(low, high);
     auto loaded = std::make_shared<int>(0);
@@ -126,20 +127,14 @@ QSpinBox *TOptPage::IntBox(const TCfgKey &key, int low, int high, const char *na
     return box;
 }
 
+QSpinBox *TOptPage::IntBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent)
+{
+    return bindInteger(new QSpinBox(parent ? parent : this), key, low, high, name);
+}
+
 QSlider *TOptPage::SliderBox(const TCfgKey &key, int low, int high, const char *name, QWidget *parent)
 {
-    auto *box = new QSlider(Qt::Horizontal, parent ? parent : this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(low, high);
-    auto loaded = std::make_shared<int>(0);
-    Bind([=, this] { box->setValue(keep(*loaded, readInteger(key))); },
-         [=, this] {
-             if (box->value() == *loaded)
-                 return false;
-             writeInteger(key, *loaded = box->value());
-             return true;
-         });
-    return box;
+    return bindInteger(new QSlider(Qt::Horizontal, parent ? parent : this), key, low, high, name);
 }
 
 QLineEdit *TOptPage::TextBox(const TCfgKey &key, const char *name, QWidget *parent)
@@ -189,12 +184,7 @@ QPushButton *TOptPage::FontButton(const TCfgKey &key, const QString &text, const
         const QFont f = QFontDialog::getFont(&ok, FontOfSpec(*current), this, text);
         if (!ok)
             return;
-        current->name = f.family();
-        current->size = qMax(1, int(f.pointSizeF() + 0.5));
-        current->bold = f.bold();
-        current->italic = f.italic();
-        current->underline = f.underline();
-        current->strikeout = f.strikeOut();
+        SetFontOf(*current, f);
         ShowFont(b, text, *current);
     });
     Bind(

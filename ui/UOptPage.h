@@ -91,6 +91,8 @@ protected:
     }
 
 private:
+    template <class TBox>
+    TBox *bindInteger(TBox *box, const TCfgKey &key, int low, int high, const char *name);
     QString m_deskSection;
     bool m_defaults = false;
     QString m_caption;

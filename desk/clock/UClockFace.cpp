@@ -79,13 +79,13 @@ TClockLook ReadClockLook(const QString &section)
 namespace {
 
 // Text centred on the face (less 3 pixels), top at `y`; measured in the font it is drawn in.
-void DrawCentredText(QPainter &p, const TFontSpec &spec, const QString &text, int width, int y)
+void DrawCentredText(QPainter &p, const TFontSpec &fontText, const QString &text, int width, int y)
 {
-    const QFont font = FontOfSpec(spec);
+    const QFont font = FontOfSpec(fontText);
     const QFontMetricsF fm(font);
     const int x = (width - int(fm.horizontalAdvance(text))) / 2 - 3;
     p.setFont(font);
-    p.setPen(FontColour(spec));
+    p.setPen(FontColour(fontText));
     p.drawText(QPointF(x, y + fm.ascent()), text);
 }
 

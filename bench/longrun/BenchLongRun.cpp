@@ -10,11 +10,11 @@
 #include <cstdio>
 
 #include "app/main/Main.h"
+#include "bench/support/BenchTaskFile.h"
 #include "calendar/UDateMgr.h"
 #include "core/Globals.h"
 #include "core/UCfgMgr.h"
 #include "core/UCommon.h"
-#include "core/UFileOps.h"
 #include "platform/UProcess.h"
 #include "tasks/UTaskMgr.h"
 
@@ -37,30 +37,6 @@ long RssKb()
     return 0;
 }
 
-void WriteTasks(const QString &file, int count)
-{
-    TTaskDocument doc;
-    for (int i = 0; i < count; ++i) {
-        TTaskItem t;
-        t.ID = NewGuidString();
-        t.Name = QStringLiteral("任务 %1 喝水休息").arg(i);
-        t.P(TP::IDCopy) = t.ID;
-        t.P(TP::ActionCode) = QString::number(i % 3 == 0 ? 0 : 8);
-        const int kind = i % 6;
-        t.P(TP::ScheduleKind) = QString::number(kind);
-        t.P(TP::SchedA) = kind == 3 ? QStringLiteral("0|1|3|5") : QStringLiteral("1");
-        t.P(TP::SchedB) = QStringLiteral("%1:%2").arg(10 + i % 12).arg(i % 60, 2, 10, QLatin1Char('0'));
-        t.P(TP::SchedC) = QStringLiteral("6");
-        t.P(TP::NextRun) = QStringLiteral("2030-05-11 %1").arg(t.P(TP::SchedB));
-        t.P(TP::State) = TaskWords::Started;
-        t.P(TP::WindowStart) = QStringLiteral("2024-05-01 00:00");
-        t.P(TP::NoEnd) = QStringLiteral("-1");
-        t.P(TP::ReminderText) = MemoTextToHex(QStringLiteral("记得喝水，站起来走一走。"));
-        doc.Section(QStringLiteral("Using")).Children.append(TTaskNode{t.ID, BuildTaskText(t), {}});
-    }
-    WriteFileAtomic(file, doc.Serialize());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,7 +51,7 @@ int main(int argc, char **argv)
         cfg.write("[General]\r\nTrayHintOnStart=0\r\nAutoRun=0\r\nChkUpdate=0\r\nConfExit=0\r\nAutoClrMem=0\r\n"
                   "[Weather]\r\nisClosed=-1\r\n[TrayClock]\r\nExtTrayClk=-1\r\n");
     }
-    WriteTasks(TaskPath, 1000);
+    WriteBenchTaskFile(TaskPath, 1000, QStringLiteral("2030-05-11"));
     CfgMgr = new TCfgMgr();
     TaskMgr = new TTaskMgr();
     DateMgr = new TDateMgr();
@@ -101,17 +77,18 @@ int main(int argc, char **argv)
     frm->TickOnce(clock.now);
     TrimWorkingSet();
     const long first = RssKb();
-    const int ticks = qEnvironmentVariableIntValue("LONGRUN_TICKS") > 0 ? qEnvironmentVariableIntValue("LONGRUN_TICKS") : 3600;
+    const int ticks =
+        qEnvironmentVariableIntValue("LONGRUN_TICKS") > 0 ? qEnvironmentVariableIntValue("LONGRUN_TICKS") : 3600;
     for (int i = 1; i < ticks; ++i) {
         clock.now = clock.now.addSecs(1);
         frm->TickOnce(clock.now);
     }
     TrimWorkingSet();
     const long last = RssKb();
-    std::printf("tasks %d, tray clock %s, ticks 3600\n", int(TaskMgr->TaskList.size()),
-                frm->TrayClock() ? "on" : "off");
-    std::printf("RSS after the first tick %.1f MB, after 3,600 ticks %.1f MB, growth %+.2f MB (target within 1 MB)\n",
-                first / 1024.0, last / 1024.0, (last - first) / 1024.0);
+    std::printf("tasks %d, tray clock %s, ticks %d\n", int(TaskMgr->TaskList.size()), frm->TrayClock() ? "on" : "off",
+                ticks);
+    std::printf("RSS after the first tick %.1f MB, after %d ticks %.1f MB, growth %+.2f MB (target within 1 MB)\n",
+                first / 1024.0, ticks, last / 1024.0, (last - first) / 1024.0);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -51,11 +51,15 @@ bool TToolBarFit::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Resize:
+        if (watched == m_bar)
+            Fit();
+        break;
     case QEvent::FontChange:
     case QEvent::ActionAdded:
     case QEvent::ActionRemoved:
     case QEvent::ActionChanged:
-        if (watched == m_bar)
+        // A hidden bar has no width to fit into yet; showing it fits it once.
+        if (watched == m_bar && m_bar->isVisible())
             Fit();
         break;
     default: break;

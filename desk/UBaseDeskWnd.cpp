@@ -73,9 +73,11 @@ TBaseDeskWnd::TBaseDeskWnd(TDeskWndMgr *mgr, const QString &section, int kind) :
     });
     nOrg->setChecked(true);
 
+    // The pointer is watched only while hiding under it is on (asking for it is a round
+    // trip to the X server).
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TBaseDeskWnd::Timer1Timer);
-    Timer1.start();
+    connect(nHide, &QAction::toggled, this, [this](bool on) { on ? Timer1.start() : Timer1.stop(); });
     // The window manager's move ends without a release we see: store the place once it
     // has stopped changing.
     m_placeTimer.setSingleShot(true);
@@ -316,7 +318,8 @@ void TBaseDeskWnd::Timer1Timer()
 {
     Timer1.stop();
     HoverTest(QCursor::pos());
-    Timer1.start();
+    if (nHide->isChecked())
+        Timer1.start();
 }
 
 void TBaseDeskWnd::storePlace()

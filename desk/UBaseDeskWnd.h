@@ -8,6 +8,7 @@
 // derive from TGDIDeskWnd instead.
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -96,7 +97,8 @@ private:
     void nHideDWClick();
     void storePlace();
 
-    TDeskWndMgr *m_mgr;
+    // A widget closed (deleted later) may outlive the register.
+    QPointer<TDeskWndMgr> m_mgr;
     QString m_section;
     int m_kind;
     bool m_dragging = false;

@@ -27,14 +27,34 @@ bool TDeskWndMgr::Compositing()
     return m_compositor == 1;
 }
 
+unsigned long TDeskWndMgr::RootPixmap()
+{
+    if (!m_rootPixmapRead) {
+        m_rootPixmap = DeskX11::RootPixmap();
+        m_rootPixmapRead = true;
+    }
+    return m_rootPixmap;
+}
+
 void TDeskWndMgr::WatchDesktop()
 {
     if (List.isEmpty())
         return;
     const int compositor = DeskX11::CompositorActive() ? 1 : 0;
-    const bool changed = m_compositor >= 0 && compositor != m_compositor;
+    bool changed = m_compositor >= 0 && compositor != m_compositor;
     m_compositor = compositor;
-    const bool showingDesktop = DeskX11::ShowingDesktop();
+    // A new wallpaper is rare: looked for every few seconds.
+    if (!compositor && ++m_watchCount % 5 == 0) {
+        const unsigned long pixmap = DeskX11::RootPixmap();
+        changed = changed || (m_rootPixmapRead && pixmap != m_rootPixmap);
+        m_rootPixmap = pixmap;
+        m_rootPixmapRead = true;
+    }
+    // Only an embedded widget stays through "show desktop".
+    bool embedded = false;
+    for (const TDeskWnd &w : std::as_const(List))
+        embedded = embedded || (w.Handle && w.Handle->Mode() == TBaseDeskWnd::wmEmbed);
+    const bool showingDesktop = embedded && DeskX11::ShowingDesktop();
     const auto list = List;
     for (const TDeskWnd &w : list) {
         if (!w.Handle)

@@ -121,8 +121,12 @@ public:
     // Whether a compositor blends the windows, as last seen (asked once, then kept up to
     // date by WatchDesktop), so painting a widget costs no round trip to the X server.
     bool Compositing();
-    // Once a second while widgets live: a compositor that started or stopped redraws them,
-    // and a "show desktop" of the window manager leaves the embedded ones on the desktop.
+    // The wallpaper's root pixmap, kept up to date the same way (widgets without a
+    // compositor keep the wallpaper under them until it changes).
+    unsigned long RootPixmap();
+    // Once a second while widgets live: a compositor that started or stopped, or a new
+    // wallpaper, redraws them, and a "show desktop" of the window manager leaves the
+    // embedded ones on the desktop.
     void WatchDesktop();
 
 signals:
@@ -137,6 +141,9 @@ private:
     QHash<int, TDeskKindInfo> m_kinds;
     class QTimer *m_watch = nullptr;
     int m_compositor = -1;
+    unsigned long m_rootPixmap = 0;
+    bool m_rootPixmapRead = false;
+    unsigned m_watchCount = 0;
 };
 
 // The program's widget register; created by the main window.

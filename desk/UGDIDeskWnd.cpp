@@ -155,12 +155,21 @@ void TGDIDeskWnd::paintEvent(QPaintEvent *)
         return;
     }
     // Nothing blends on this display: the picture goes over the wallpaper it stands on.
-    QImage under = DeskX11::RootBackground(QRect(pos(), Buffer.size()));
-    if (under.isNull()) {
+    const QRect at(pos(), Buffer.size());
+    const unsigned long pixmap = Mgr() ? Mgr()->RootPixmap() : DeskX11::RootPixmap();
+    if (!pixmap) {
+        m_under = QImage();
+        m_underPixmap = 0;
+    } else if (at != m_underRect || pixmap != m_underPixmap) {
+        m_under = DeskX11::RootBackground(at).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_underRect = at;
+        m_underPixmap = pixmap;
+    }
+    if (m_under.isNull()) {
         p.drawImage(0, 0, Buffer);
         return;
     }
-    under = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage under = m_under;
     QPainter u(&under);
     u.drawImage(0, 0, Buffer);
     u.end();

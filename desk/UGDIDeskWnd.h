@@ -55,6 +55,10 @@ private:
     void flushLayered();
     bool m_flushPending = false;
     QRegion m_inputShape;
+    // The wallpaper under the window, kept while the place and the wallpaper stay.
+    QImage m_under;
+    QRect m_underRect;
+    unsigned long m_underPixmap = 0;
 };
 
 // The common widget skins' files (Skins/DWCommon/…), by theme number; empty for others.

@@ -11,26 +11,47 @@ QRegion TBitmapRgn::CreateRegion() const
 {
     if (Mask.isNull())
         return QRegion();
-    const QImage img = Mask.convertToFormat(QImage::Format_ARGB32);
+    const QImage::Format f = Mask.format();
+    const QImage img = f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32
+                           ? Mask
+                           : Mask.convertToFormat(QImage::Format_ARGB32);
     const bool alpha = Mask.hasAlphaChannel();
     const QRgb key = TransparentColor.rgb() & 0xFFFFFF;
-    auto clear = [&](int x, int y) {
-        const QRgb p = img.pixel(x, y);
-        return alpha ? qAlpha(p) <= AlphaThreshold : (p & 0xFFFFFF) == key;
-    };
-    QRegion r;
-    for (int x = 0; x < img.width(); ++x) {
-        int y = 0;
-        while (y < img.height()) {
-            while (y < img.height() && clear(x, y))
-                ++y;
-            const int start = y;
-            while (y < img.height() && !clear(x, y))
-                ++y;
-            if (y > start)
-                r += QRect(x, start, 1, y - start);
+    auto clear = [&](QRgb p) { return alpha ? qAlpha(p) <= AlphaThreshold : (p & 0xFFFFFF) == key; };
+    // Runs of each row, in the banded order a region is built from at once (a widget's
+    // shape is made again for every frame it draws).
+    // A row with the same runs as the row above grows that band instead (the form a
+    // region built by unions has, so equal shapes compare equal).
+    QList<QRect> rects, row;
+    qsizetype band = 0;
+    const int w = img.width();
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        row.clear();
+        int x = 0;
+        while (x < w) {
+            while (x < w && clear(line[x]))
+                ++x;
+            const int start = x;
+            while (x < w && !clear(line[x]))
+                ++x;
+            if (x > start)
+                row << QRect(start, y, x - start, 1);
+        }
+        const qsizetype prev = rects.size() - band;
+        bool same = !row.isEmpty() && prev == row.size() && rects.constLast().bottom() == y - 1;
+        for (qsizetype i = 0; same && i < row.size(); ++i)
+            same = rects[band + i].left() == row[i].left() && rects[band + i].right() == row[i].right();
+        if (same) {
+            for (qsizetype i = band; i < rects.size(); ++i)
+                rects[i].setBottom(y);
+        } else if (!row.isEmpty()) {
+            band = rects.size();
+            rects << row;
         }
     }
+    QRegion r;
+    r.setRects(rects.constData(), int(rects.size()));
     return r;
 }
 

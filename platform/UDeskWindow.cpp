@@ -137,11 +137,11 @@ void SetInputShape(QWindow *window, const QRegion &region)
     XFlush(dpy);
 }
 
-QImage RootBackground(const QRect &rect)
+unsigned long RootPixmap()
 {
     Display *dpy = display();
-    if (!dpy || rect.isEmpty())
-        return QImage();
+    if (!dpy)
+        return 0;
     const Window root = DefaultRootWindow(dpy);
     Atom type;
     int format;
@@ -160,6 +160,15 @@ QImage RootBackground(const QRect &rect)
         if (pixmap != None)
             break;
     }
+    return pixmap;
+}
+
+QImage RootBackground(const QRect &rect)
+{
+    Display *dpy = display();
+    if (!dpy || rect.isEmpty())
+        return QImage();
+    const Pixmap pixmap = RootPixmap();
     if (pixmap == None)
         return QImage();
     Window r;

@@ -20,8 +20,11 @@ void SetWidgetState(QWindow *window, TLayer layer);
 QStringList NetWmState(QWindow *window);
 // Only pixels inside `region` take the mouse; an empty region gives the whole window back.
 void SetInputShape(QWindow *window, const QRegion &region);
-// The part of the root background (_XROOTPMAP_ID) under `rect` (screen pixels); a null
-// image when the desktop announces none.
+// The root background's pixmap (_XROOTPMAP_ID, or ESETROOT_PMAP_ID); 0 when the desktop
+// announces none. A new wallpaper comes with a new pixmap.
+unsigned long RootPixmap();
+// The part of the root background under `rect` (screen pixels); a null image when the
+// desktop announces none.
 QImage RootBackground(const QRect &rect);
 // The window is mapped and all its ancestors are (the window manager has not hidden it).
 bool Viewable(QWindow *window);

@@ -75,7 +75,9 @@ void TFrmMain::FormCreate()
         LoadSettings();
         QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadVCLStep, Qt::QueuedConnection);
         InstallDesk();
-        InstallPlugins();
+        LoadDeskWnds();
+        // The plug-ins' pages come once the main window is on screen.
+        QMetaObject::invokeMethod(this, &TFrmMain::ThdLoadPlugStep, Qt::QueuedConnection);
         if (CfgMgr->ReadBool(Cfg::GeneralTrayHintOnStart) && Tray && Tray->isVisible())
             Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
         WriteLog(">>>主窗口创建完毕");
@@ -265,6 +267,15 @@ void TFrmMain::ThdLoadStep()
         QGuiApplication::primaryScreen() != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen");
     if (TrayClockAvailable)
         SetTrayClockActive(CfgMgr->ReadBool(Cfg::TrayClockExtTrayClk));
+}
+
+void TFrmMain::ThdLoadPlugStep()
+{
+    try {
+        InstallPlugins();
+    } catch (const std::exception &e) {
+        WriteLog("加载主窗口出错!  " + QString::fromUtf8(e.what()));
+    }
 }
 
 void TFrmMain::ThdLoadVCLStep()
@@ -493,7 +504,6 @@ void TFrmMain::TickOnce(const QDateTime &now)
     emit taskTick();
     if (TrayClockAvailable && m_trayClock && m_trayClock->isVisible())
         m_trayClock->update();
-    QCoreApplication::processEvents();
     const QString day = now.date().toString("d");
     if (day != m_lastDay) {
         m_lastDay = day;
@@ -513,7 +523,6 @@ void TFrmMain::TickOnce(const QDateTime &now)
             Tray->setToolTip(hint);
         }
     }
-    QCoreApplication::processEvents();
     emit chimeCheck();
 }
 

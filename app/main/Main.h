@@ -208,6 +208,7 @@ private:
     void ApplyAutoStart();
     void ThdLoadStep();
     void ThdLoadVCLStep();
+    void ThdLoadPlugStep();
     void ArmTick();
     void CheckShutdownWindows();
     void LeaveForShutdown();
@@ -253,6 +254,7 @@ private:
 
     // Desktop widgets (MainDesk.cpp).
     void InstallDesk();
+    void LoadDeskWnds();
     void NewNoteExecute();
     TDeskWndMgr *m_desk = nullptr;
     TfrmDWMgr *m_deskPage = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/UFonts.h"
 #include "controls/UCaptionDrag.h"
 #include "controls/ULinkLabel.h"
+#include "controls/USteadyLabel.h"
 #include "controls/UToolBarFit.h"
 
 #include <QAction>
@@ -502,7 +503,8 @@ void TFrmMain::BuildTodayPage(QWidget *page)
     for (QLabel *l : {lblDT, lblJR, lblBoot, lblBoot2}) {
         l->setAlignment(Qt::AlignHCenter);
         l->setWordWrap(true);
-        left->addWidget(l);
+        // The uptime ticks every second.
+        left->addWidget(l == lblBoot ? new TSteadyBox(l, pnlTDLeft) : static_cast<QWidget *>(l));
     }
     left->addSpacing(6);
     left->addWidget(heading(pnlTDLeft, "天气预报："));
@@ -629,7 +631,7 @@ void TFrmMain::BuildStatusBar()
     Image3->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     Image3->setFixedSize(14, 20);
     m_drag->AddGrip(Image3);
-    lay->addWidget(lblLeft);
+    lay->addWidget(new TSteadyBox(lblLeft, StatusBar)); // the clock ticks every second
     lay->addStretch();
     lay->addWidget(lblRight);
     lay->addWidget(Image3);

@@ -79,6 +79,10 @@ void TFrmMain::InstallDesk()
     connect(this, &TFrmMain::connectionRestored, m_desk, [this] { m_desk->RefreshKind(dkWeather); });
     connect(this, &TFrmMain::todoChanged, m_desk, [this] { m_desk->RefreshKind(dkDeskDay); });
 
+}
+
+void TFrmMain::LoadDeskWnds()
+{
     if (!QFileInfo::exists(DeskPath))
         TDeskWndMgr::CreateDefaultDesk();
     WriteLog("加载桌面窗口");

@@ -119,6 +119,21 @@ private slots:
         const QRegion r = rgn.CreateRegion();
         QVERIFY(r.contains(QPoint(0, 0)) && r.contains(QPoint(1, 3)) && r.contains(QPoint(4, 3)));
         QVERIFY(!r.contains(QPoint(2, 0)) && !r.contains(QPoint(4, 2)) && !r.contains(QPoint(5, 1)));
+        // A ring (a clock face's outline): the same region as pixel-by-pixel unions, so an
+        // unchanged picture gives an equal shape and the window's shape is left alone.
+        QImage ring(40, 40, QImage::Format_ARGB32_Premultiplied);
+        ring.fill(Qt::transparent);
+        QRegion expected;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int d = (x - 20) * (x - 20) + (y - 20) * (y - 20);
+                if (d < 400 && d > 100) {
+                    ring.setPixel(x, y, qRgba(0, 0, 0, 128));
+                    expected += QRect(x, y, 1, 1);
+                }
+            }
+        rgn.SetMask(ring);
+        QVERIFY((rgn.CreateRegion() ^ expected).isEmpty());
         // A mask without alpha uses the transparent colour.
         QImage k(3, 1, QImage::Format_RGB32);
         k.fill(Qt::magenta);

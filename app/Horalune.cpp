@@ -92,6 +92,8 @@ int main(int argc, char **argv)
 {
     if (AnswerOnTerminal(argc, argv))
         return 0;
+    // The menu bar is drawn in the window (the skin's): no bus query for a global menu.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Horalune");
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,7 +2,10 @@
 
 #include "platform/UDeskWindow.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -74,10 +77,28 @@ TGDIForm::TGDIForm(QWidget *parent, Qt::WindowFlags flags) :
 
 QImage TGDIForm::LoadGPImage(const QString &fileName)
 {
-    QImage img;
-    if (fileName.isEmpty() || !img.load(fileName))
+    // Widgets draw their skins again on every refresh, and several share one skin: each
+    // file is decoded once (while it stays unchanged) and the picture shared.
+    struct TCached {
+        QDateTime modified;
+        qint64 size = -1;
+        QImage image;
+    };
+    static QHash<QString, TCached> cache;
+    if (fileName.isEmpty())
         return QImage();
-    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QFileInfo info(fileName);
+    const auto it = cache.constFind(fileName);
+    if (it != cache.cend() && it->modified == info.lastModified() && it->size == info.size())
+        return it->image;
+    QImage img;
+    if (!img.load(fileName))
+        return QImage();
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (cache.size() >= 32)
+        cache.clear();
+    cache.insert(fileName, {info.lastModified(), info.size(), img});
+    return img;
 }
 
 void TGDIForm::SetBackImage(const QString &fileName)

@@ -49,6 +49,14 @@ public:
     virtual ~ITaskView() = default;
     virtual int RowCount() const = 0;
     virtual QString SubItem(int row, int index) const = 0;
+    // The row showing the task with this ID (sub-item 10); -1 when none does.
+    virtual int FindRow(const QString &id) const
+    {
+        for (int r = 0; r < RowCount(); ++r)
+            if (SubItem(r, 10) == id)
+                return r;
+        return -1;
+    }
     // Adds an empty row at the end and returns its index.
     virtual int AddRow() = 0;
     virtual void SetRow(int row, const QString &caption, const QStringList &subItems, int image) = 0;

@@ -489,12 +489,7 @@ void TTaskMgr::ShowTaskRow(const TTaskItem *record)
 {
     if (!TaskView || !record)
         return;
-    int row = -1;
-    for (int r = 0; r < TaskView->RowCount(); ++r)
-        if (TaskView->SubItem(r, 10) == record->ID) {
-            row = r;
-            break;
-        }
+    int row = TaskView->FindRow(record->ID);
     if (row < 0)
         row = TaskView->AddRow();
     const QString detail = record->DetailText == QLatin1String("-1") ? QString() : record->DetailText;

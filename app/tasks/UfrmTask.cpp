@@ -87,6 +87,15 @@ int TTaskListView::AddRow()
     return topLevelItemCount() - 1;
 }
 
+int TTaskListView::FindRow(const QString &id) const
+{
+    // Every row gets its ID through SetRow, so the table knows them all; the item is
+    // checked against the list (one taken out is not found there) before its place is used.
+    QTreeWidgetItem *it = m_rowOf.value(id);
+    const int row = it ? indexOfTopLevelItem(it) : -1;
+    return row >= 0 && SubItem(row, 10) == id ? row : -1;
+}
+
 void TTaskListView::SetRow(int row, const QString &caption, const QStringList &subItems, int image)
 {
     QTreeWidgetItem *it = topLevelItem(row);
@@ -95,11 +104,34 @@ void TTaskListView::SetRow(int row, const QString &caption, const QStringList &s
     it->setText(0, caption);
     for (int i = 0; i < 7; ++i)
         it->setText(i + 1, subItems.value(i));
+    const QString oldId = SubItem(row, 10);
+    if (!oldId.isEmpty() && m_rowOf.value(oldId) == it)
+        m_rowOf.remove(oldId);
     it->setData(0, SubRole, subItems);
-    it->setIcon(0, style()->standardIcon(image == 5 ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop));
+    if (!subItems.value(10).isEmpty())
+        m_rowOf.insert(subItems.value(10), it);
+    // The two state marks are looked up once, not for every row.
+    if (m_started.isNull()) {
+        m_started = style()->standardIcon(QStyle::SP_MediaPlay);
+        m_stopped = style()->standardIcon(QStyle::SP_MediaStop);
+    }
+    it->setIcon(0, image == 5 ? m_started : m_stopped);
 }
 
-void TTaskListView::DeleteRow(int row) { delete takeTopLevelItem(row); }
+void TTaskListView::DeleteRow(int row)
+{
+    const QString id = SubItem(row, 10);
+    QTreeWidgetItem *it = takeTopLevelItem(row);
+    if (it && m_rowOf.value(id) == it)
+        m_rowOf.remove(id);
+    delete it;
+}
+
+void TTaskListView::Clear()
+{
+    m_rowOf.clear();
+    clear();
+}
 
 bool TTaskListView::Confirm(const QString &text, const QString &title)
 {

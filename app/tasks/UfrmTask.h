@@ -2,6 +2,8 @@
 // bin), the task list, the search bar and the commands of its tool bar and menu.
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QWidget>
 
 #include "tasks/TaskInterfaces.h"
@@ -25,14 +27,20 @@ public:
     explicit TTaskListView(QWidget *parent = nullptr);
     int RowCount() const override { return topLevelItemCount(); }
     QString SubItem(int row, int index) const override;
+    int FindRow(const QString &id) const override;
     int AddRow() override;
     void SetRow(int row, const QString &caption, const QStringList &subItems, int image) override;
     void DeleteRow(int row) override;
-    void Clear() override { clear(); }
+    void Clear() override;
     QList<int> SelectedRows() const override { return SelectedRowIndexes(); }
     bool Confirm(const QString &text, const QString &title) override;
     // Applies the appearance settings: row height, grid lines, alternate row colour.
     void ApplyAppearance();
+
+private:
+    // Rows by task ID, so a thousand tasks load without a search per task.
+    QHash<QString, QTreeWidgetItem *> m_rowOf;
+    QIcon m_started, m_stopped;
 };
 
 class TfrmTask : public QWidget

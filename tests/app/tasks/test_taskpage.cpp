@@ -392,6 +392,14 @@ private slots:
         // Rows still match their tasks after sorting.
         for (int i = 0; i < 3; ++i)
             QCOMPARE(TaskMgr->FindTask(page.LvShow->SubItem(i, 10))->Name, page.LvShow->Item(i)->text(0));
+        // A task shown again after sorting and a deletion updates its own row, not a new one.
+        const QString idA = TaskMgr->TaskList[1]->ID, idC = TaskMgr->TaskList[2]->ID;
+        page.LvShow->DeleteRow(page.LvShow->FindRow(idC));
+        QCOMPARE(page.LvShow->FindRow(idC), -1);
+        TaskMgr->TaskList[1]->Name = "A2";
+        TaskMgr->ShowTaskRow(idA);
+        QCOMPARE(captions(page), (QStringList{"b", "A2"}));
+        QCOMPARE(page.LvShow->SubItem(page.LvShow->FindRow(idA), 10), idA);
     }
 
     // Pictures for a person to look at, in three styles: the task page at the default size

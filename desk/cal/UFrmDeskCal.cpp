@@ -43,9 +43,9 @@ TFrmDeskCal::TFrmDeskCal(TDeskWndMgr *mgr, const QString &section) : TGDIDeskWnd
     separator->setSeparator(true);
     InsertMenuItems({N1, nShowNL, separator});
 
+    // The day's hint follows the pointer while it is over the calendar (enter/leave).
     Timer2.setInterval(1000);
     connect(&Timer2, &QTimer::timeout, this, &TFrmDeskCal::Timer2Timer);
-    Timer2.start();
 
     // Memos and festivals decide markers and colours; queued, so the program's memo list
     // has been read again before the calendar draws from it.
@@ -199,7 +199,21 @@ void TFrmDeskCal::DoubleClicked(const QPoint &pos)
     if (host->EditMemo(QDate(m_year, m_month, day), mapToGlobal(m_pic.DayRects[size_t(day)].topLeft())))
         Redraw();
     Mgr()->RefreshKind(dkDeskDay);
+    if (underMouse())
+        Timer2.start();
+}
+
+void TFrmDeskCal::enterEvent(QEnterEvent *event)
+{
     Timer2.start();
+    TGDIDeskWnd::enterEvent(event);
+}
+
+void TFrmDeskCal::leaveEvent(QEvent *event)
+{
+    Timer2.stop();
+    HideHint();
+    TGDIDeskWnd::leaveEvent(event);
 }
 
 void TFrmDeskCal::hideEvent(QHideEvent *event)

@@ -39,6 +39,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void DoubleClicked(const QPoint &pos) override;
     void hideEvent(QHideEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void DrawNav(int button);

@@ -104,6 +104,43 @@ void DrawImageHand(QPainter &p, const QImage &hand, const QPoint &pivot, QPointF
 
 } // namespace
 
+namespace {
+// The scaled face with its date and city: the same picture all day, while the hands move
+// every second over it. Kept for the few clocks a desktop has.
+QImage FaceLayer(const TClockLook &look, const QImage &face, int w, int h, const QString &date)
+{
+    struct TEntry {
+        qint64 face;
+        int w, h, alpha;
+        QString date, city;
+        TFontSpec dateFont, cityFont;
+        QImage image;
+    };
+    static QList<TEntry> cache;
+    const QString city = look.ShowCity ? look.CityName.toUpper() : QString();
+    for (const TEntry &e : std::as_const(cache))
+        if (e.face == face.cacheKey() && e.w == w && e.h == h && e.alpha == look.Alpha && e.date == date &&
+            e.city == city && e.dateFont == look.DateFont && e.cityFont == look.CityFont)
+            return e.image;
+    QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    p.setOpacity(1.0 - look.Alpha / 100.0);
+    p.drawImage(QRect(0, 0, w, h), face);
+    const int cy = qMax(1, h / 2);
+    if (!date.isEmpty())
+        DrawCentredText(p, look.DateFont, date, w, cy - 25);
+    if (look.ShowCity)
+        DrawCentredText(p, look.CityFont, city, w, cy + 13);
+    p.end();
+    cache.prepend({face.cacheKey(), w, h, look.Alpha, date, city, look.DateFont, look.CityFont, layer});
+    if (cache.size() > 8)
+        cache.removeLast();
+    return layer;
+}
+} // namespace
+
 QImage ComposeClock(const TClockLook &look, const QImage &face, const THandSkin &hands, const QDateTime &now)
 {
     if (face.isNull())
@@ -114,24 +151,21 @@ QImage ComposeClock(const TClockLook &look, const QImage &face, const THandSkin 
     if (look.ImageHands() && (hands.Hour.isNull() || hands.Minute.isNull() || (look.ShowSec && hands.Second.isNull())))
         throw std::runtime_error(hands.Error.isEmpty() ? "指针图片无法读取" : hands.Error.toStdString());
 
-    QImage frame(w, h, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
+    QString date;
+    if (look.ShowDate) {
+        const QDateTime local = now.toLocalTime();
+        date = local.toString(QStringLiteral("MM.dd"));
+        if (look.ShowAP)
+            date += local.time().hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM");
+        date = date.toUpper();
+    }
+    QImage frame = FaceLayer(look, face, w, h, date).copy();
     QPainter p(&frame);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const double opacity = 1.0 - look.Alpha / 100.0;
     p.setOpacity(opacity);
-    p.drawImage(QRect(0, 0, w, h), face);
 
     const int cx = qMax(1, w / 2), cy = qMax(1, h / 2);
-    if (look.ShowDate) {
-        const QDateTime local = now.toLocalTime();
-        QString text = local.toString(QStringLiteral("MM.dd"));
-        if (look.ShowAP)
-            text += local.time().hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM");
-        DrawCentredText(p, look.DateFont, text.toUpper(), w, cy - 25);
-    }
-    if (look.ShowCity)
-        DrawCentredText(p, look.CityFont, look.CityName.toUpper(), w, cy + 13);
 
     const QTime t = ZoneTime(look.TimeZone, now).time();
     if (!look.ImageHands()) {

@@ -18,7 +18,8 @@
 #include "platform/UDeskWindow.h"
 
 TBaseDeskWnd::TBaseDeskWnd(TDeskWndMgr *mgr, const QString &section, int kind) :
-    QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_mgr(mgr), m_section(section), m_kind(kind)
+    QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_mgr(mgr), m_section(section),
+    m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // A widget never takes the keyboard from the window the user types in (a kind that is

@@ -29,11 +29,9 @@ bool TDeskWndMgr::Compositing()
 
 unsigned long TDeskWndMgr::RootPixmap()
 {
-    if (!m_rootPixmapRead) {
+    if (!m_rootPixmap)
         m_rootPixmap = DeskX11::RootPixmap();
-        m_rootPixmapRead = true;
-    }
-    return m_rootPixmap;
+    return *m_rootPixmap;
 }
 
 void TDeskWndMgr::WatchDesktop()
@@ -46,9 +44,8 @@ void TDeskWndMgr::WatchDesktop()
     // A new wallpaper is rare: looked for every few seconds.
     if (!compositor && ++m_watchCount % 5 == 0) {
         const unsigned long pixmap = DeskX11::RootPixmap();
-        changed = changed || (m_rootPixmapRead && pixmap != m_rootPixmap);
+        changed = changed || (m_rootPixmap && pixmap != *m_rootPixmap);
         m_rootPixmap = pixmap;
-        m_rootPixmapRead = true;
     }
     // Only an embedded widget stays through "show desktop".
     bool embedded = false;

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TBaseDeskWnd;
 class QWidget;
@@ -141,8 +142,7 @@ private:
     QHash<int, TDeskKindInfo> m_kinds;
     class QTimer *m_watch = nullptr;
     int m_compositor = -1;
-    unsigned long m_rootPixmap = 0;
-    bool m_rootPixmapRead = false;
+    std::optional<unsigned long> m_rootPixmap; // not read yet
     unsigned m_watchCount = 0;
 };
 

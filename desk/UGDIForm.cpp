@@ -15,22 +15,20 @@ QRegion TBitmapRgn::CreateRegion() const
     if (Mask.isNull())
         return QRegion();
     const QImage::Format f = Mask.format();
-    const QImage img = f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32
-                           ? Mask
-                           : Mask.convertToFormat(QImage::Format_ARGB32);
+    const QImage img =
+        f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32
+            ? Mask
+            : Mask.convertToFormat(QImage::Format_ARGB32);
     const bool alpha = Mask.hasAlphaChannel();
     const QRgb key = TransparentColor.rgb() & 0xFFFFFF;
     auto clear = [&](QRgb p) { return alpha ? qAlpha(p) <= AlphaThreshold : (p & 0xFFFFFF) == key; };
-    // Runs of each row, in the banded order a region is built from at once (a widget's
-    // shape is made again for every frame it draws).
-    // A row with the same runs as the row above grows that band instead (the form a
-    // region built by unions has, so equal shapes compare equal).
-    QList<QRect> rects, row;
-    qsizetype band = 0;
+    // The runs of each row, top to bottom and left to right: the banded order a region is
+    // built from at once (a widget's shape is made again for every frame it draws, and
+    // one-pixel unions cost far more).
+    QList<QRect> rects;
     const int w = img.width();
     for (int y = 0; y < img.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        row.clear();
         int x = 0;
         while (x < w) {
             while (x < w && clear(line[x]))
@@ -39,18 +37,7 @@ QRegion TBitmapRgn::CreateRegion() const
             while (x < w && !clear(line[x]))
                 ++x;
             if (x > start)
-                row << QRect(start, y, x - start, 1);
-        }
-        const qsizetype prev = rects.size() - band;
-        bool same = !row.isEmpty() && prev == row.size() && rects.constLast().bottom() == y - 1;
-        for (qsizetype i = 0; same && i < row.size(); ++i)
-            same = rects[band + i].left() == row[i].left() && rects[band + i].right() == row[i].right();
-        if (same) {
-            for (qsizetype i = band; i < rects.size(); ++i)
-                rects[i].setBottom(y);
-        } else if (!row.isEmpty()) {
-            band = rects.size();
-            rects << row;
+                rects << QRect(start, y, x - start, 1);
         }
     }
     QRegion r;
@@ -79,7 +66,8 @@ QImage TGDIForm::LoadGPImage(const QString &fileName)
 {
     // Widgets draw their skins again on every refresh, and several share one skin: each
     // file is decoded once (while it stays unchanged) and the picture shared.
-    struct TCached {
+    struct TCached
+    {
         QDateTime modified;
         qint64 size = -1;
         QImage image;

@@ -82,9 +82,7 @@ void TFrmMain::FormCreate()
             Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
         WriteLog(">>>主窗口创建完毕");
     } catch (const std::exception &e) {
-        const QString msg = QString::fromUtf8(e.what());
-        WriteLog("加载主窗口出错!  " + msg);
-        QMessageBox::critical(this, QString(), "加载主窗口出错!\r\n" + msg);
+        ReportLoadError(e);
     }
 
     if (!m_bootStart) {
@@ -274,8 +272,15 @@ void TFrmMain::ThdLoadPlugStep()
     try {
         InstallPlugins();
     } catch (const std::exception &e) {
-        WriteLog("加载主窗口出错!  " + QString::fromUtf8(e.what()));
+        ReportLoadError(e);
     }
+}
+
+void TFrmMain::ReportLoadError(const std::exception &e)
+{
+    const QString msg = QString::fromUtf8(e.what());
+    WriteLog("加载主窗口出错!  " + msg);
+    QMessageBox::critical(this, QString(), "加载主窗口出错!\r\n" + msg);
 }
 
 void TFrmMain::ThdLoadVCLStep()

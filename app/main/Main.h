@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <exception>
 #include <functional>
 
 #include "core/UColors.h"
@@ -209,6 +210,8 @@ private:
     void ThdLoadStep();
     void ThdLoadVCLStep();
     void ThdLoadPlugStep();
+    // A start-up step that failed: logged and told (the window goes on without it).
+    void ReportLoadError(const std::exception &e);
     void ArmTick();
     void CheckShutdownWindows();
     void LeaveForShutdown();

@@ -5,7 +5,7 @@
 #include "ui/UFonts.h"
 #include "controls/UCaptionDrag.h"
 #include "controls/ULinkLabel.h"
-#include "controls/USteadyLabel.h"
+#include "controls/USteadyBox.h"
 #include "controls/UToolBarFit.h"
 
 #include <QAction>

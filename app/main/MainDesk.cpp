@@ -78,7 +78,6 @@ void TFrmMain::InstallDesk()
     connect(this, &TFrmMain::feastsChanged, m_desk, [this] { m_desk->RefreshKind(dkDeskCal); });
     connect(this, &TFrmMain::connectionRestored, m_desk, [this] { m_desk->RefreshKind(dkWeather); });
     connect(this, &TFrmMain::todoChanged, m_desk, [this] { m_desk->RefreshKind(dkDeskDay); });
-
 }
 
 void TFrmMain::LoadDeskWnds()

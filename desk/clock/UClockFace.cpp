@@ -102,14 +102,12 @@ void DrawImageHand(QPainter &p, const QImage &hand, const QPoint &pivot, QPointF
     p.drawImage(0, 0, hand);
 }
 
-} // namespace
-
-namespace {
 // The scaled face with its date and city: the same picture all day, while the hands move
 // every second over it. Kept for the few clocks a desktop has.
 QImage FaceLayer(const TClockLook &look, const QImage &face, int w, int h, const QString &date)
 {
-    struct TEntry {
+    struct TEntry
+    {
         qint64 face;
         int w, h, alpha;
         QString date, city;
@@ -164,7 +162,6 @@ QImage ComposeClock(const TClockLook &look, const QImage &face, const THandSkin 
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const double opacity = 1.0 - look.Alpha / 100.0;
     p.setOpacity(opacity);
-
     const int cx = qMax(1, w / 2), cy = qMax(1, h / 2);
 
     const QTime t = ZoneTime(look.TimeZone, now).time();

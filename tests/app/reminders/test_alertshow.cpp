@@ -119,8 +119,7 @@ private slots:
         const QRegion r = rgn.CreateRegion();
         QVERIFY(r.contains(QPoint(0, 0)) && r.contains(QPoint(1, 3)) && r.contains(QPoint(4, 3)));
         QVERIFY(!r.contains(QPoint(2, 0)) && !r.contains(QPoint(4, 2)) && !r.contains(QPoint(5, 1)));
-        // A ring (a clock face's outline): the same region as pixel-by-pixel unions, so an
-        // unchanged picture gives an equal shape and the window's shape is left alone.
+        // A ring (a clock face's outline): the same pixels as pixel-by-pixel unions.
         QImage ring(40, 40, QImage::Format_ARGB32_Premultiplied);
         ring.fill(Qt::transparent);
         QRegion expected;

@@ -1,4 +1,4 @@
-#include "controls/USteadyLabel.h"
+#include "controls/USteadyBox.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -12,20 +12,19 @@ TSteadyBox::TSteadyBox(QLabel *label, QWidget *parent) : QWidget(parent), m_labe
 
 QSize TSteadyBox::sizeHint() const { return m_label->sizeHint().expandedTo(m_label->minimumSize()); }
 
-QSize TSteadyBox::minimumSizeHint() const
-{
-    return m_label->minimumSizeHint().expandedTo(m_label->minimumSize());
-}
+QSize TSteadyBox::minimumSizeHint() const { return m_label->minimumSizeHint().expandedTo(m_label->minimumSize()); }
 
 bool TSteadyBox::hasHeightForWidth() const { return m_label->hasHeightForWidth(); }
 
 int TSteadyBox::heightForWidth(int width) const { return m_label->heightForWidth(width); }
 
+int TSteadyBox::neededHeight() const { return hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height(); }
+
 bool TSteadyBox::event(QEvent *event)
 {
     // The label asked for a layout run (its text or font changed).
     if (event->type() == QEvent::LayoutRequest) {
-        const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+        const int height = neededHeight();
         if (height != m_height || sizeHint().width() > width()) {
             m_height = height;
             updateGeometry();
@@ -37,7 +36,7 @@ bool TSteadyBox::event(QEvent *event)
 
 void TSteadyBox::resizeEvent(QResizeEvent *event)
 {
-    m_height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    m_height = neededHeight();
     m_label->setGeometry(rect());
     QWidget::resizeEvent(event);
 }

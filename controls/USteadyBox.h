@@ -23,6 +23,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The label's height at the box's width.
+    int neededHeight() const;
     QLabel *m_label;
     int m_height = -1; // the height the layout last heard of
 };

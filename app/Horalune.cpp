@@ -194,8 +194,8 @@ int main(int argc, char **argv)
         if (FrmMain)
             FrmMain->OnShutdownRequested();
     });
-    // Bus and socket set-up waits for the loop so it never delays the first paint.
-    QTimer::singleShot(0, frmMain, [&] {
+    // Bus and socket set-up waits for the first screen so it never delays it.
+    QObject::connect(frmMain, &MainWindow::firstScreenShown, frmMain, [&] {
         if (!quitChannel.Listen())
             WriteLog("创建退出消息通道出错!  " + quitChannel.SocketPath());
         if (!logind.Start())
@@ -203,7 +203,7 @@ int main(int argc, char **argv)
         QString reason;
         if (!(new ScriptingService(frmMain, TaskMgr, frmMain))->Publish(&reason))
             WriteLog("无法提供会话总线接口 " + QString::fromLatin1(ScriptingService::ServiceName) + "：" + reason);
-    });
+    }, Qt::SingleShotConnection);
 
     if (!CfgMgr->ReadBool(Cfg::GeneralStartMin))
         frmMain->show();

@@ -247,7 +247,7 @@ void DeskNoteWidget::SetNoteFont(const QFont &font)
 void DeskNoteWidget::nFontClick()
 {
     bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, lblMemo->font(), this, QStringLiteral("字体"));
+    const QFont f = QFontDialog::getFont(&ok, FontToPick(lblMemo->font()), this, QStringLiteral("字体"));
     if (ok)
         SetNoteFont(f);
 }

@@ -11,8 +11,19 @@ class QWidget;
 // The interface font shared by every window that draws lists.
 extern QFont UIFont;
 
-// A QFont of a stored font (face, size in points, styles); the colour is separate.
+// A Latin face for digits and Latin text: a CJK face is mapped only where CJK text is drawn.
+QFont LatinFont(int pixelSize, bool bold = false);
+
+// `font` in bold drawn from its regular face: the CJK bold face is a second large font file,
+// not worth mapping for a few bold lines on the first screen.
+QFont DrawnBold(QFont font);
+
+// A QFont of a stored font (face, size in points, styles; bold drawn, see DrawnBold); the
+// colour is separate.
 QFont FontOfSpec(const FontSpec &fontText);
+// `font` as a font dialog should start from: with a style name set the dialog would show
+// that face and hand back a font without the bold it was asked for.
+QFont FontToPick(QFont font);
 // The face, size and styles of `font` written into a stored font; its colour stays (a font
 // without a point size keeps the stored size).
 void SetFontOf(FontSpec &fontText, const QFont &font);

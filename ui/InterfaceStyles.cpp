@@ -60,7 +60,7 @@ QString MainStyleSheet(const InterfaceStyle &s)
 {
     QString css;
     css += QString("#pnlCaption { background: %1; }\n").arg(grad(s.captionFrom, s.captionTo));
-    css += QString("#lblTitle { color: %1; font-weight: bold; }\n").arg(s.captionText.name());
+    css += QString("#lblTitle { color: %1; }\n").arg(s.captionText.name());
     css += QString("#AdvPanel3, #AdvToolBar4 { background: %1; border: none; }\n").arg(grad(s.barFrom, s.barTo));
     css +=
         QString("#AdvToolBar4::item { background: transparent; color: %1; padding: 3px 8px; }\n").arg(s.barText.name());
@@ -81,7 +81,7 @@ QString MainStyleSheet(const InterfaceStyle &s)
                .arg(DisabledBarText(s).name());
     css += QString("#SideBar { background: %1; border: none; border-right: 1px solid %2; }\n")
                .arg(s.color.name(), s.border.name());
-    css += QString("#SideBar::tab { background: %1; color: %2; font-weight: bold; border: 1px solid %3;"
+    css += QString("#SideBar::tab { background: %1; color: %2; border: 1px solid %3;"
                    " border-radius: 2px; padding-left: 6px; }\n")
                .arg(grad(s.sideFrom, s.sideTo), s.sideText.name(), s.border.name());
     css += QString("#SideBar QListWidget { background: %1; border: none; color: #000000; }\n")

@@ -182,7 +182,7 @@ QPushButton *SettingsPage::FontButton(const ConfigKey &key, const QString &text,
     auto current = std::make_shared<FontSpec>();
     connect(b, &QPushButton::clicked, this, [=, this] {
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, FontOfSpec(*current), this, text);
+        const QFont f = QFontDialog::getFont(&ok, FontToPick(FontOfSpec(*current)), this, text);
         if (!ok)
             return;
         SetFontOf(*current, f);

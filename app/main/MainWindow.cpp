@@ -60,24 +60,18 @@ void MainWindow::FormCreate()
         WriteLog(">>>开始创建主窗口");
         LoadSkinPictures();
         InstallHotKeys();
-        // The task page lives inside its sheet from the start.
-        CreateTaskPage(this, tsTask);
         InstallTaskEditorActions(this);
         InitSharedState();
         ApplyStyle(CfgMgr->ReadInteger(Cfg::AppearanceStyle));
         const FontSpec gfont = CfgMgr->ReadFont(Cfg::AppearanceGFont);
         ApplyUIFont(gfont);
         LoadTasks();
-        // Deferred steps run on the main thread once the event loop handles its queue.
-        QMetaObject::invokeMethod(this, &MainWindow::ThdLoadStep, Qt::QueuedConnection);
         RestoreWindowState();
         InitControls();
         LoadSettings();
         QMetaObject::invokeMethod(this, &MainWindow::ThdLoadVCLStep, Qt::QueuedConnection);
         InstallDesk();
-        LoadDeskWnds();
-        // The plug-ins' pages come once the main window is on screen.
-        QMetaObject::invokeMethod(this, &MainWindow::ThdLoadPlugStep, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::StartAfterFirstScreen, Qt::QueuedConnection);
         if (CfgMgr->ReadBool(Cfg::GeneralTrayHintOnStart) && Tray && Tray->isVisible())
             Tray->showMessage(QString(), BuildTrayHint(), QSystemTrayIcon::NoIcon, 10000);
         WriteLog(">>>主窗口创建完毕");
@@ -279,6 +273,35 @@ void MainWindow::ThdLoadStep()
         SetTrayClockActive(CfgMgr->ReadBool(Cfg::TrayClockExtTrayClk));
 }
 
+void MainWindow::StartAfterFirstScreen()
+{
+    if (m_firstScreen != fsWaiting)
+        return;
+    if (!isVisible()) {
+        RunAfterFirstScreen();
+        return;
+    }
+    // Shown: wait for its first paint (the frame's), or a second where none comes.
+    m_firstScreen = fsPainting;
+    frame->installEventFilter(this);
+    QTimer::singleShot(1000, this, &MainWindow::RunAfterFirstScreen);
+}
+
+void MainWindow::RunAfterFirstScreen()
+{
+    if (m_firstScreen == fsDone)
+        return;
+    m_firstScreen = fsDone;
+    LoadDeskWnds();
+    ThdLoadStep();
+    ThdLoadPlugStep();
+    if (IsOnline() && !CfgMgr->ReadBool(Cfg::WeatherIsClosed)) {
+        WriteLog("获取天气");
+        RefreshWeather();
+    }
+    emit firstScreenShown();
+}
+
 void MainWindow::ThdLoadPlugStep()
 {
     try {
@@ -297,10 +320,6 @@ void MainWindow::ReportLoadError(const std::exception &e)
 
 void MainWindow::ThdLoadVCLStep()
 {
-    if (IsOnline() && !CfgMgr->ReadBool(Cfg::WeatherIsClosed)) {
-        WriteLog("获取天气");
-        RefreshWeather();
-    }
     if (!CfgMgr->IsModuleEnabled("Todo")) {
         lstInfo->item(2)->setHidden(true);
         Action("actNewTodo")->setVisible(false);
@@ -378,6 +397,10 @@ QIcon MainWindow::CaptionPicture(const QString &name, bool hover) const
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const auto type = event->type();
+    if (watched == frame && type == QEvent::Paint && m_firstScreen == fsPainting) {
+        frame->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &MainWindow::RunAfterFirstScreen, Qt::QueuedConnection);
+    }
     // A shutdown reminder closed or hidden for its snooze no longer waits for the user.
     if (type == QEvent::Hide && m_shutdownGuard && watched->isWidgetType()) {
         QMetaObject::invokeMethod(this, &MainWindow::CheckShutdownWindows, Qt::QueuedConnection);

@@ -94,6 +94,8 @@ public:
     void NewEventExecute();
     // The calendar page, built when first opened.
     class CalendarPage *calendarPage();
+    // The task page, made when first opened (it is not on the first screen).
+    QWidget *taskPage();
     // The todo page, built when first opened; "新待办" adds an item on it.
     class TodoPage *todoPage();
     void NewTodoExecute();
@@ -172,6 +174,8 @@ signals:
     void connectionRestored();
     // The fetcher wrote the history texts into Temp.dat (3097; `ok` false: it wrote nothing).
     void historyReady(bool ok);
+    // The first screen is painted (or the window starts hidden): the rest of the start-up follows.
+    void firstScreenShown();
     // Keep the session from ending while `guard` lives (shutdown reminders on screen).
     void holdShutdown(QObject *guard);
     // The shutdown tasks are done and the program leaves.
@@ -216,6 +220,10 @@ private:
     void ThdLoadStep();
     void ThdLoadVCLStep();
     void ThdLoadPlugStep();
+    // Desk widgets, plug-ins, the weather fetch and the autostart entry wait for the first
+    // screen: it is what the user looks at when the program starts.
+    void StartAfterFirstScreen();
+    void RunAfterFirstScreen();
     // A start-up step that failed: logged and told (the window goes on without it).
     void ReportLoadError(const std::exception &e);
     void ArmTick();
@@ -287,6 +295,7 @@ private:
 
     bool m_bootStart;
     bool m_destroyed = false;
+    enum { fsWaiting, fsPainting, fsDone } m_firstScreen = fsWaiting;
     bool m_lastOnline = true;
     QString m_lastDay;
     qint64 m_expectedTick = 0;
@@ -327,6 +336,7 @@ private:
     QTabWidget *pgcAll = nullptr;
     QWidget *tsToday = nullptr, *tsTask = nullptr, *tsTodo = nullptr, *tsCal = nullptr, *tsNote = nullptr;
     class CalendarPage *m_calPage = nullptr;
+    QWidget *m_taskPage = nullptr;
     class TodoPage *m_todoPage = nullptr;
     QWidget *StatusBar = nullptr;
     QLabel *lblLeft = nullptr, *lblRight = nullptr, *Image3 = nullptr;

@@ -1,6 +1,7 @@
 // The main window's actions: page changes, chime pause, mute mode, styles and fonts,
 // the copy menu of the today page and the task-list files.
 #include "app/main/MainWindow.h"
+#include "app/tasks/TaskPage.h"
 
 #include "app/calendar/MemoDialog.h"
 #include "app/calendar/CalendarPage.h"
@@ -78,6 +79,7 @@ void MainWindow::pgcAllChange(int index)
     if (lstInfo->currentRow() != index)
         lstInfo->setCurrentRow(index);
     switch (index) {
+    case 1: taskPage(); break;
     case 2: todoPage()->ShowTodoCounts(); break;
     case 3:
         calendarPage();
@@ -90,6 +92,13 @@ void MainWindow::pgcAllChange(int index)
         break;
     default: break;
     }
+}
+
+QWidget *MainWindow::taskPage()
+{
+    if (!m_taskPage)
+        m_taskPage = CreateTaskPage(this, tsTask);
+    return m_taskPage;
 }
 
 CalendarPage *MainWindow::calendarPage()

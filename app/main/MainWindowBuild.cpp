@@ -8,6 +8,7 @@
 #include "controls/TickingLabelBox.h"
 #include "controls/ToolBarStyleFitter.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -48,9 +49,7 @@ QWidget *heading(QWidget *parent, const QString &text)
     lay->setSpacing(2);
     auto *l = new QLabel(text, w);
     l->setObjectName("heading");
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
+    l->setFont(DrawnBold(l->font()));
     auto *rule = new QFrame(w);
     rule->setObjectName("headingRule");
     rule->setFixedHeight(1);
@@ -127,6 +126,8 @@ void MainWindow::BuildWindow()
     imgTitle = label(pnlCaption, "imgTitle");
     lblTitle = label(pnlCaption, "lblTitle");
     lblTitle->setAlignment(Qt::AlignCenter);
+    // Bold drawn from the regular face (the style sheet would map the CJK bold face).
+    lblTitle->setFont(DrawnBold(lblTitle->font()));
     m_drag->AddCaption(imgTitle);
     m_drag->AddCaption(lblTitle);
     cap->addWidget(imgTitle);
@@ -432,6 +433,8 @@ void MainWindow::BuildSideBar()
     lstTools = list("lstTools");
     SideBar->addItem(lstInfo, "信息");
     SideBar->addItem(lstTools, "工具");
+    for (QAbstractButton *tab : SideBar->findChildren<QAbstractButton *>("qt_toolbox_toolboxbutton"))
+        tab->setFont(DrawnBold(tab->font()));
     connect(lstInfo, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
         pgcAll->setCurrentIndex(lstInfo->row(it));
         ShowMainWindow();

@@ -1,5 +1,6 @@
 // The tray icon, its menu and hint, and the tray clock window.
 #include "app/main/MainWindow.h"
+#include "ui/Fonts.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -109,10 +110,7 @@ void MainWindow::UpdateTrayIcon()
         p.scale(scale, scale);
         if (m_trayBackground < ImgLstTray.size())
             p.drawPixmap(QRect(0, 0, 24, 24), ImgLstTray[m_trayBackground]);
-        QFont f({"宋体", "Noto Sans CJK SC"});
-        f.setPixelSize(10);
-        f.setBold(true);
-        p.setFont(f);
+        p.setFont(LatinFont(10, true));
         p.setPen(m_trayBackground == 0 ? QColor(0x1f, 0x4e, 0x8c) : QColor(0x50, 0x50, 0x50));
         p.drawText(QRect(1, 3 + 5, 23, 24 - 3 - 5), Qt::AlignHCenter | Qt::AlignVCenter, m_trayText);
     }

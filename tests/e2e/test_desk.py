@@ -238,19 +238,30 @@ class DeskTest(RigCase):
                         cm.wait()
 
     def test_drag_is_stored_and_kept(self):
-        p = self.start_desk("[FrmDeskDay]\nShow=0\n[CalA]\nWndType=5\nLeft=100\nTop=120\nTheme=0\nAlpha=0\n")
-        win = self.widget(p, "CalA")
-        time.sleep(1)
-        x, y, w, h = geometry(win)
-        drag(win, 150, 80)
-        self.assertTrue(wait_for(lambda: "Left=100" not in desk_dat(self.data), timeout=5), desk_dat(self.data))
-        moved = geometry(win)
-        self.assertGreater(moved[0], x + 50)
-        self.quit(p)
-        self.assertEqual(stored_place(self.data, "CalA"), moved[:2])
-        p = self.start()
-        win = self.widget(p, "CalA")
-        self.assertTrue(wait_for(lambda: geometry(win)[:2] == moved[:2]), (geometry(win), moved))
+        # The widgets come after the main window's first paint: a drag the moment one is
+        # on screen, with the main window up, is kept as well as a later one.
+        for main_shown, settle in ((False, 1.0), (True, 0)):
+            with self.subTest(main_shown=main_shown):
+                desk = "[FrmDeskDay]\nShow=0\n[CalA]\nWndType=5\nLeft=1000\nTop=120\nTheme=0\nAlpha=0\n"
+                if main_shown:
+                    write_config(self.data, QUIET + "[Weather]\nisClosed=-1\n")
+                    self.write_desk(desk)
+                    p = self.start()
+                else:
+                    p = self.start_desk(desk)
+                win = self.widget(p, "CalA")
+                time.sleep(settle)
+                x, y, w, h = geometry(win)
+                drag(win, -150, 80)
+                self.assertTrue(wait_for(lambda: "Left=1000" not in desk_dat(self.data), timeout=5), desk_dat(self.data))
+                moved = geometry(win)
+                self.assertLess(moved[0], x - 50)
+                self.quit(p)
+                self.assertEqual(stored_place(self.data, "CalA"), moved[:2])
+                p = self.start()
+                win = self.widget(p, "CalA")
+                self.assertTrue(wait_for(lambda: geometry(win)[:2] == moved[:2]), (geometry(win), moved))
+                self.quit(p)
 
     def test_each_drag_moves_its_own_widget(self):
         # Once: after one drag, the next press (on another widget, on the desktop) moved the

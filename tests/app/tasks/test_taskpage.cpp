@@ -429,11 +429,11 @@ private slots:
             MainWindow frm(false);
             QWidget *sheet = frm.findChild<QWidget *>("tsTask");
             QVERIFY(sheet);
-            auto *page = frm.findChild<TaskPage *>();
-            QVERIFY(page);
             frm.ApplyStyle(style);
             frm.show();
             frm.findChild<QTabWidget *>("pgcAll")->setCurrentWidget(sheet);
+            auto *page = frm.findChild<TaskPage *>();
+            QVERIFY(page);
             page->btnFindClick();
             page->LvShow->Item(1)->setSelected(true);
             shoot(QString("style%1-taskpage").arg(style));
@@ -544,6 +544,7 @@ private slots:
         ConnectTaskManager(&frm, TaskMgr);
         auto *link = frm.findChild<QLabel *>("lblTaskInfo");
         QCOMPARE(link->text(), QString("今日 1 个任务"));
+        frm.ShowMainPage(MainWindow::pgTask);
         auto *page = frm.findChild<TaskPage *>();
         QVERIFY(page);
         QSignalSpy announced(TaskMgr, &TaskStore::tasksChanged);

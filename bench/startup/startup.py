@@ -3,8 +3,8 @@
 GTK desktop calendar, installed by scripts/bench), in one run.
 
 Time: from exec to the MapNotify of the program's top-level window (X events, not
-polling). Memory: resident size after IDLE seconds. CPU: share of one core used over
-CPU_WINDOW seconds of idling. Run under an X display (scripts/bench starts the rig)."""
+polling). Memory after IDLE seconds: resident, proportional (PSS) and private dirty size.
+CPU: share of one core used over CPU_WINDOW seconds of idling. Run under an X display (scripts/bench starts the rig)."""
 import os
 import shutil
 import statistics
@@ -56,14 +56,19 @@ def rss_kb(pid):
     return 0
 
 
-def private_kb(pid):
-    """Memory no other process shares (font files and libraries mapped read-only are left out)."""
+def smaps_kb(pid, *fields):
+    """Sum of the given smaps_rollup fields (kB)."""
     total = 0
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
-            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+            if line.startswith(fields):
                 total += int(line.split()[1])
     return total
+
+
+def private_kb(pid):
+    """Memory no other process shares (font files and libraries mapped read-only are left out)."""
+    return smaps_kb(pid, "Private_Clean:", "Private_Dirty:")
 
 
 def cpu_ticks(pid):
@@ -98,6 +103,8 @@ def main():
     time.sleep(IDLE)
     rss = {name: rss_kb(p.pid) for name, p in procs.items()}
     private = {name: private_kb(p.pid) for name, p in procs.items()}
+    pss = {name: smaps_kb(p.pid, "Pss:") for name, p in procs.items()}
+    dirty = {name: smaps_kb(p.pid, "Private_Dirty:") for name, p in procs.items()}
     start = {name: cpu_ticks(p.pid) for name, p in procs.items()}
     time.sleep(CPU_WINDOW)
     cpu = {name: 100.0 * (cpu_ticks(p.pid) - start[name]) / TICK / CPU_WINDOW for name, p in procs.items()}
@@ -105,21 +112,23 @@ def main():
         p.kill()
         p.wait()
 
-    print(f"{'subject':<16}{'start-up median ms':>20}{'min ms':>10}{'RSS after idle MB':>20}{'private MB':>12}{'idle CPU %':>12}")
+    print(f"{'subject':<16}{'start-up median ms':>20}{'min ms':>10}{'RSS MB':>10}{'PSS MB':>10}"
+          f"{'private MB':>12}{'priv. dirty MB':>16}{'idle CPU %':>12}")
     for name in subjects:
         print(f"{name:<16}{statistics.median(times[name]) * 1000:>20.1f}{min(times[name]) * 1000:>10.1f}"
-              f"{rss[name] / 1024:>20.1f}{private[name] / 1024:>12.1f}{cpu[name]:>12.2f}")
-    h, b, c = "Horalune", "bare Qt window", "bare + CJK line"
-    print(f"start-up ratio {statistics.median(times[h]) / statistics.median(times[b]):.2f}x (target <= 1.5x); "
-          f"idle memory +{(rss[h] - rss[b]) / 1024:.1f} MB (target <= +20 MB); "
-          f"idle CPU {cpu[h]:.2f}% (target < 0.5%)")
+              f"{rss[name] / 1024:>10.1f}{pss[name] / 1024:>10.1f}{private[name] / 1024:>12.1f}"
+              f"{dirty[name] / 1024:>16.1f}{cpu[name]:>12.2f}")
+    # The floor: a bare Qt window showing one line of Chinese, what any program here pays.
+    h, f = "Horalune", "bare + CJK line"
+    start_ratio = statistics.median(times[h]) / statistics.median(times[f])
+    print(f"against the floor: start-up {start_ratio:.2f}x (target <= 1.3x); "
+          f"RSS +{(rss[h] - rss[f]) / 1024:.1f} MB (target <= +20 MB); "
+          f"private dirty +{(dirty[h] - dirty[f]) / 1024:.1f} MB (target <= +6 MB); "
+          f"idle CPU {cpu[h]:.2f}% (target <= 0.10%)")
     if "Orage" in subjects:
         o = "Orage"
-        print(f"against Orage: start-up {statistics.median(times[h]) / statistics.median(times[o]):.2f}x (target <= 1.0x); "
-              f"RSS {rss[h] / 1024:.1f} vs {rss[o] / 1024:.1f} MB (target <= +15 MB); "
-              f"private {private[h] / 1024:.1f} MB (target <= 8 MB); idle CPU {cpu[h]:.2f}% (target <= 0.1%)")
-    print(f"against the bare window with one CJK line: start-up {statistics.median(times[h]) / statistics.median(times[c]):.2f}x, "
-          f"memory +{(rss[h] - rss[c]) / 1024:.1f} MB")
+        print(f"against Orage: start-up {statistics.median(times[h]) / statistics.median(times[o]):.2f}x (target < 1.0x); "
+              f"PSS {pss[h] / pss[o]:.2f}x (target <= 2.0x)")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <cstring>
+
 #include "core/Globals.h"
 #include "desk/LayeredWindow.h"
 #include "platform/DeskX11.h"
@@ -127,23 +129,75 @@ void LayeredDeskWidget::UpdateLayered()
         this, [this] { flushLayered(); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The smallest rectangle holding every pixel that differs between two pictures of one size
+// and 32-bit format; empty when they are the same.
+QRect ChangedRect(const QImage &before, const QImage &after)
+{
+    const int w = after.width(), h = after.height();
+    const qsizetype lineBytes = qsizetype(w) * 4;
+    int top = 0, bottom = h - 1;
+    while (top < h && std::memcmp(before.constScanLine(top), after.constScanLine(top), lineBytes) == 0)
+        ++top;
+    if (top == h)
+        return QRect();
+    while (bottom > top && std::memcmp(before.constScanLine(bottom), after.constScanLine(bottom), lineBytes) == 0)
+        --bottom;
+    int left = w, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto *a = reinterpret_cast<const quint32 *>(before.constScanLine(y));
+        const auto *b = reinterpret_cast<const quint32 *>(after.constScanLine(y));
+        for (int x = 0; x < left; ++x)
+            if (a[x] != b[x]) {
+                left = x;
+                break;
+            }
+        for (int x = w - 1; x > right; --x)
+            if (a[x] != b[x]) {
+                right = x;
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 void LayeredDeskWidget::flushLayered()
 {
     m_flushPending = false;
     if (Buffer.isNull())
         return;
+    const bool compositing = Mgr() ? Mgr()->Compositing() : DeskX11::CompositorActive();
+    QRect dirty = Buffer.rect();
+    if (!m_shown.isNull() && compositing == m_shownCompositing && m_shown.size() == Buffer.size() &&
+        m_shown.format() == Buffer.format() && Buffer.format() == QImage::Format_ARGB32_Premultiplied) {
+        dirty = ChangedRect(m_shown, Buffer);
+        if (dirty.isEmpty())
+            return;
+    }
+    m_shown = Buffer;
+    m_shownCompositing = compositing;
+
     // Clicks on fully clear pixels go through to the desktop.
     BitmapRegion rgn;
     rgn.AlphaThreshold = 0;
-    rgn.SetMask(Buffer);
-    QRegion shape = rgn.CreateRegion();
+    if (dirty == Buffer.rect()) {
+        rgn.SetMask(Buffer);
+        m_pixelShape = rgn.CreateRegion();
+    } else {
+        rgn.SetMask(Buffer.copy(dirty));
+        m_pixelShape = m_pixelShape.subtracted(QRegion(dirty)).united(rgn.CreateRegion().translated(dirty.topLeft()));
+    }
+    QRegion shape = m_pixelShape;
     if (shape.isEmpty())
         shape = QRegion(0, 0, 1, 1);
     if (windowHandle() && shape != m_inputShape) {
         m_inputShape = shape;
         DeskX11::SetInputShape(windowHandle(), shape);
     }
-    if (Mgr() ? Mgr()->Compositing() : DeskX11::CompositorActive()) {
+    if (compositing) {
         m_solid = QImage();
         if (!m_shape.isEmpty()) {
             m_shape = QRegion();
@@ -157,14 +211,17 @@ void LayeredDeskWidget::flushLayered()
             m_shape = shape;
             setMask(shape);
         }
-        m_solid = Buffer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < m_solid.height(); ++y) {
+        const QImage picture = Buffer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (m_solid.size() != picture.size())
+            m_solid = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = dirty.top(); y <= dirty.bottom(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(m_solid.scanLine(y));
-            for (int x = 0; x < m_solid.width(); ++x)
-                line[x] |= 0xFF000000u;
+            const auto *from = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            for (int x = dirty.left(); x <= dirty.right(); ++x)
+                line[x] = from[x] | 0xFF000000u;
         }
     }
-    update();
+    update(dirty);
 }
 
 void LayeredDeskWidget::paintEvent(QPaintEvent *)

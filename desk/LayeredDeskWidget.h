@@ -53,6 +53,11 @@ protected:
 private:
     void flushLayered();
     bool m_flushPending = false;
+    // The picture last put on the screen and the pixels in it that show anything: a new
+    // picture is worked out and redrawn only where it differs (a clock's second hand).
+    QImage m_shown;
+    bool m_shownCompositing = false;
+    QRegion m_pixelShape;
     QRegion m_inputShape;
     // The opaque look (no compositor): the window's shape and the picture drawn solid.
     QRegion m_shape;

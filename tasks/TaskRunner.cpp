@@ -40,10 +40,10 @@ void TaskStore::Tick()
     // seconds it passed over; set first so a nested tick does not look at them again.
     // After a longer gap they are overdue, and the overdue pass shows them so.
     QString prevS;
-    if (!LastSecond.isEmpty() && LastSecond < nowS &&
-        QDateTime::fromString(LastSecond, QStringLiteral("yyyy-MM-dd HH:mm:ss")).secsTo(now) <= kCatchUpSeconds)
+    if (!LastSecond.isEmpty() && LastSecond < nowS && now.toSecsSinceEpoch() - LastSecondEpoch <= kCatchUpSeconds)
         prevS = LastSecond;
     LastSecond = nowS;
+    LastSecondEpoch = now.toSecsSinceEpoch();
     RunSkippedCountDowns(prevS, nowS);
     for (size_t i = TaskList.size(); i-- > 0;) {
         if (i >= TaskList.size())

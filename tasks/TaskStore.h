@@ -85,6 +85,7 @@ public:
     QString LastMinute;
     // "yyyy-mm-dd hh:nn:ss" of the last tick; empty at creation and after a clock jump.
     QString LastSecond;
+    qint64 LastSecondEpoch = 0; // the same second, kept so a tick needs not read the text back
 
     // ---- store ----
     TaskItem *ParseTaskText(const QString &id, const QString &text);

@@ -11,7 +11,8 @@
 namespace {
 
 const char *kUsage = "usage: horalune-cli todo list | add SUBJECT [--due DATE] [--priority 0-4] [--notes TEXT] "
-                     "| done N [--data-dir DIR]";
+                     "| edit N [--subject S] [--due DATE] [--priority 0-4] [--notes TEXT] | done N | delete N "
+                     "[--data-dir DIR]";
 
 int Fail(const QString &message)
 {
@@ -34,24 +35,30 @@ QString Cell(QString text)
 
 } // namespace
 
-// todo list | add SUBJECT [--due DATE] [--priority 0-4] [--notes TEXT] | done N [--data-dir DIR]
+// todo list | add SUBJECT [...] | edit N [--subject S] [...] | done N | delete N [--data-dir DIR]
+// (an empty --due clears the due date)
 int CmdTodo(const QStringList &args)
 {
     const QString usage = QString::fromLatin1(kUsage);
-    QString dataDir, due, priority, notes;
-    bool hasNotes = false;
+    QString dataDir, due, priority, notes, subject;
+    bool hasNotes = false, hasDue = false, hasSubject = false;
     QStringList rest;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const bool valued = a == QLatin1String("--data-dir") || a == QLatin1String("--due") ||
-                            a == QLatin1String("--priority") || a == QLatin1String("--notes");
+                            a == QLatin1String("--priority") || a == QLatin1String("--notes") ||
+                            a == QLatin1String("--subject");
         if (valued && i + 1 >= args.size())
             return Fail(usage);
         if (a == QLatin1String("--data-dir"))
             dataDir = args[++i];
-        else if (a == QLatin1String("--due"))
+        else if (a == QLatin1String("--due")) {
             due = args[++i];
-        else if (a == QLatin1String("--priority"))
+            hasDue = true;
+        } else if (a == QLatin1String("--subject")) {
+            subject = args[++i];
+            hasSubject = true;
+        } else if (a == QLatin1String("--priority"))
             priority = args[++i];
         else if (a == QLatin1String("--notes")) {
             notes = args[++i];
@@ -63,9 +70,13 @@ int CmdTodo(const QStringList &args)
     }
     const QString verb = rest.value(0);
     const bool isAdd = verb == QLatin1String("add"), isDone = verb == QLatin1String("done");
-    if (!(verb == QLatin1String("list") && rest.size() == 1) && !((isAdd || isDone) && rest.size() == 2))
+    const bool isEdit = verb == QLatin1String("edit"), isDelete = verb == QLatin1String("delete");
+    if (!(verb == QLatin1String("list") && rest.size() == 1) &&
+        !((isAdd || isDone || isEdit || isDelete) && rest.size() == 2))
         return Fail(usage);
-    if (!isAdd && (!due.isEmpty() || !priority.isEmpty() || hasNotes))
+    if (!isAdd && !isEdit && (hasDue || !priority.isEmpty() || hasNotes))
+        return Fail(usage);
+    if (!isEdit && hasSubject)
         return Fail(usage);
 
     InitPaths(dataDir);
@@ -89,30 +100,47 @@ int CmdTodo(const QStringList &args)
     }
 
     const double now = DateValueOf(QDateTime::currentDateTime());
-    if (isAdd) {
-        TodoItem t;
-        t.Subject = rest[1];
-        t.Notes = notes;
-        t.CreationDate = now;
+    // The fields given as options, over `t`.
+    auto applyOptions = [&](TodoItem &t) -> int {
+        if (hasSubject)
+            t.Subject = subject;
+        if (hasNotes)
+            t.Notes = notes;
         if (!priority.isEmpty()) {
             bool ok = false;
             t.Priority = priority.toInt(&ok);
             if (!ok || t.Priority < tpLowest || t.Priority > tpHighest)
                 return Fail(QStringLiteral("优先级须为 0 到 4：") + priority);
         }
-        if (!due.isEmpty()) {
+        if (hasDue) {
             QDateTime when;
-            if (!TryStrToDateTimeFixed(due, when))
+            if (due.isEmpty())
+                t.DueDate = 0;
+            else if (!TryStrToDateTimeFixed(due, when))
                 return Fail(QStringLiteral("'%1' 不是有效的日期").arg(due));
-            t.DueDate = DateValueOf(when);
+            else
+                t.DueDate = DateValueOf(when);
         }
+        return 0;
+    };
+    if (isAdd) {
+        TodoItem t;
+        t.Subject = rest[1];
+        t.CreationDate = now;
+        if (const int status = applyOptions(t))
+            return status;
         items.append(t);
     } else {
         bool ok = false;
         const int n = rest[1].toInt(&ok);
         if (!ok || n < 1 || n > items.size())
             return Fail(QStringLiteral("没有第 %1 个待办事项").arg(rest[1]));
-        SetTodoComplete(items[n - 1], true, now);
+        if (isDone)
+            SetTodoComplete(items[n - 1], true, now);
+        else if (isDelete)
+            items.removeAt(n - 1);
+        else if (const int status = applyOptions(items[n - 1]))
+            return status;
     }
     if (!WriteTodoFile(file, items, &error))
         return Fail(QStringLiteral("保存待办事项出错! ") + error);

@@ -15,6 +15,9 @@ int CmdIcs(const QStringList &args);
 int CmdFeasts(const QStringList &args);
 int CmdTodo(const QStringList &args);
 int CmdWorkdays(const QStringList &args);
+int CmdMemo(const QStringList &args);
+// With the CalDAV server of [Sync] Url (sync/).
+int CmdSync(const QStringList &args);
 
 // Over the session bus, answered by the running program (CmdBus.cpp).
 int CmdRemind(const QStringList &args);

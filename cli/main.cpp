@@ -20,7 +20,10 @@ static const char *kUsage = "usage: horalune-cli quit [--socket PATH]\n"
                             "[--tasks] [--holidays] [--data-dir DIR] [-o FILE]\n"
                             "       horalune-cli festivals list|export FILE|import FILE [--data-dir DIR]\n"
                             "       horalune-cli todo list | add SUBJECT [--due DATE] [--priority 0-4] [--notes TEXT] "
-                            "| done N [--data-dir DIR]\n";
+                            "| edit N [--subject S] [--due DATE] [--priority 0-4] [--notes TEXT] | done N | delete N "
+                            "[--data-dir DIR]\n"
+                            "       horalune-cli memo DATE [TEXT] [--data-dir DIR]\n"
+                            "       horalune-cli sync [--data-dir DIR] [--password-stdin]\n";
 
 static int usage()
 {
@@ -56,7 +59,13 @@ static int help()
                            "                or beside the kinds named\n"
                            "  festivals     list, export or import the festival store\n"
                            "  todo          list the todo items (number, done, priority, completion, created, due,\n"
-                           "                subject, notes; tab-separated), add one, or mark number N done\n"
+                           "                subject, notes; tab-separated), add one, change, mark done or delete\n"
+                           "                number N\n"
+                           "  memo          the memo of a day; with TEXT set it (an empty TEXT removes it)\n"
+                           "  sync          the todo list and the day memos with the CalDAV server of [Sync] Url\n"
+                           "                (login [Sync] User, the password from the keyring; --password-stdin\n"
+                           "                stores one read from standard input first); prints what was sent and\n"
+                           "                received, or the error (exit status 1)\n"
                            "  --help        show this help and exit\n"
                            "  --version     show the version and exit\n"
                            "\n"
@@ -108,5 +117,9 @@ int main(int argc, char **argv)
         return CmdFeasts(args);
     if (cmd == "todo")
         return CmdTodo(args);
+    if (cmd == "memo")
+        return CmdMemo(args);
+    if (cmd == "sync")
+        return CmdSync(args);
     return usage();
 }

@@ -130,6 +130,10 @@ struct ConfigKey
     /* The yearly official holiday update: an address with {year}, one year in the layout   */                   \
     /* {"year": Y, "days": [{"name", "date", "isOffDay"}]}; empty (the default): off.        */                   \
     K(HolidayUrl,              "Holiday",    "Url",             String,      "")                                   \
+    /* The CalDAV server the todo list and the day memos sync with, and the login name; */                       \
+    /* the password is in the keyring (SyncSecretOwner), none when the server asks none. */                         \
+    K(SyncUrl,                 "Sync",       "Url",             String,      "")                                   \
+    K(SyncUser,                "Sync",       "User",            String,      "")                                   \
                                                                                                                    \
     K(NetUsePxy,               "Net",        "UsePxy",          Bool,        "0")                                  \
     K(NetPxyAddr,              "Net",        "PxyAddr",         String,      "")                                   \

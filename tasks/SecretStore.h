@@ -8,6 +8,9 @@
 // (owner, key) too, never in Config.ini.
 inline constexpr const char *ProxySecretOwner = "Net";
 inline constexpr const char *ProxySecretKey = "ProxyPassword";
+// The CalDAV server's password ([Sync] User's) likewise.
+inline constexpr const char *SyncSecretOwner = "Sync";
+inline constexpr const char *SyncSecretKey = "Password";
 
 class ITaskSecretStore
 {

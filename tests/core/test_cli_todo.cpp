@@ -69,6 +69,28 @@ TEST_F(CliTodo, AddListAndDoneGoThroughTheFile)
     EXPECT_TRUE(lines[1].startsWith("2\t1\t2\t100\t"));
 }
 
+TEST_F(CliTodo, EditAndDeleteChangeOnlyTheirItem)
+{
+    ASSERT_EQ(Todo({"add", "一", "--due", "2026-12-20", "--notes", "旧"}).status, 0);
+    ASSERT_EQ(Todo({"add", "二"}).status, 0);
+    const TodoList before = Items();
+
+    CliRun r = Todo({"edit", "1", "--subject", "一改 😀", "--priority", "0", "--due", "", "--notes", "新\n行"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    TodoList items = Items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].Subject, QStringLiteral("一改 😀"));
+    EXPECT_EQ(items[0].Priority, tpLowest);
+    EXPECT_EQ(items[0].DueDate, 0.0);
+    EXPECT_EQ(items[0].Notes, QStringLiteral("新\n行"));
+    EXPECT_EQ(items[0].CreationDate, before[0].CreationDate); // still the same item
+    EXPECT_EQ(items[1], before[1]);
+
+    r = Todo({"delete", "1"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Items(), TodoList{before[1]});
+}
+
 TEST_F(CliTodo, BadRequestsAndDamagedFilesChangeNothing)
 {
     ASSERT_EQ(Todo({"add", "一"}).status, 0);
@@ -83,7 +105,11 @@ TEST_F(CliTodo, BadRequestsAndDamagedFilesChangeNothing)
                                     {"done", "0"},
                                     {"list", "--priority", "1"},
                                     {"add"},
-                                    {"remove", "1"}};
+                                    {"remove", "1"},
+                                    {"delete", "2"},
+                                    {"edit", "1", "--priority", "9"},
+                                    {"add", "x", "--subject", "y"},
+                                    {"done", "1", "--notes", "y"}};
     for (const QStringList &args : bad) {
         const CliRun r = Todo(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').left(40).toStdString();

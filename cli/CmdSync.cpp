@@ -1,0 +1,86 @@
+// sync: the todo list and the day memos with the CalDAV server of [Sync] Url.
+#include "cli/Commands.h"
+
+#include "core/ConfigStore.h"
+#include "core/Globals.h"
+#include "sync/CalDavClient.h"
+#include "sync/SyncEngine.h"
+#include "tasks/SecretStore.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QTextStream>
+
+namespace {
+
+int Fail(const QString &message, int status = 1)
+{
+    QTextStream err(stderr);
+    err.setEncoding(QStringConverter::Utf8);
+    err << "horalune-cli: " << message << "\n";
+    return status;
+}
+
+} // namespace
+
+// sync [--data-dir DIR] [--password-stdin]
+int CmdSync(const QStringList &args)
+{
+    QString dataDir;
+    bool passwordFromStdin = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--data-dir") && i + 1 < args.size())
+            dataDir = args[++i];
+        else if (args[i] == QLatin1String("--password-stdin"))
+            passwordFromStdin = true;
+        else
+            return Fail(QStringLiteral("usage: horalune-cli sync [--data-dir DIR] [--password-stdin]"), 2);
+    }
+    InitPaths(dataDir);
+    const ConfigStore config;
+    const QUrl server(config.ReadString(Cfg::SyncUrl).trimmed());
+    const QString user = config.ReadString(Cfg::SyncUser).trimmed();
+    if (server.isEmpty() || !server.isValid() || server.host().isEmpty())
+        return Fail(QStringLiteral("同步失败：未设置服务器（Config.ini 的 [Sync] Url）"));
+
+#ifdef HORALUNE_HAVE_KEYCHAIN
+    KeychainSecretStore keyring;
+    if (passwordFromStdin) {
+        // From standard input, never the command line, where other users could read it.
+        QTextStream in(stdin);
+        QString error;
+        if (!keyring.Write(QString::fromLatin1(SyncSecretOwner), QString::fromLatin1(SyncSecretKey), in.readLine(),
+                           &error))
+            return Fail(QStringLiteral("无法把密码存入密钥环：") + error);
+    }
+    auto password = [&keyring]() {
+        return keyring.Read(QString::fromLatin1(SyncSecretOwner), QString::fromLatin1(SyncSecretKey));
+    };
+#else
+    if (passwordFromStdin)
+        return Fail(QStringLiteral("此版本没有密钥环支持，无法保存密码"));
+    auto password = []() { return QString(); };
+#endif
+
+    // One sync of a data folder at a time; a lock left by a killed run is taken over.
+    QDir().mkpath(AppPath + QStringLiteral("Data/Sync"));
+    QLockFile lock(AppPath + QStringLiteral("Data/Sync/sync.lock"));
+    if (!lock.tryLock(0))
+        return Fail(QStringLiteral("同步失败：另一个同步正在进行"));
+
+    CalDavClient client(server, user, password);
+    SyncEngine engine(AppPath, client, server);
+    SyncCounts counts;
+    QString error;
+    // The result goes to the program's log as well.
+    if (!engine.Run(&counts, &error)) {
+        WriteLog(error);
+        return Fail(error);
+    }
+    const QString summary = SyncEngine::Summary(counts);
+    WriteLog(summary);
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    out << summary << "\n";
+    return 0;
+}

@@ -1,0 +1,374 @@
+#!/usr/bin/env python3
+"""CalDAV sync as two machines meet it: data folders A and B, one Radicale server on loopback
+(htpasswd login, the password in a gnome-keyring of the test's own), everything through
+horalune-cli. A switchable proxy in front of the server answers 412, 500 or a cut-off reply,
+or holds a PUT while the client is killed. Python's caldav reads the server back as a second
+client. Needs no display."""
+import http.client
+import http.server
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+APP_DIR = os.environ.get("HORALUNE_APP_DIR") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "Horalune")
+CLI = os.path.join(APP_DIR, "horalune-cli")
+USER, PASSWORD = "alice", "秘密 pw"
+
+
+def in_own_keyring():
+    """Runs this script again inside a private session bus with an unlocked keyring."""
+    if os.environ.get("HORALUNE_SYNC_KEYRING"):
+        return
+    home = tempfile.mkdtemp(prefix="horalune-sync-home.")
+    os.makedirs(os.path.join(home, "run"), mode=0o700)
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_RUNTIME_DIR=os.path.join(home, "run"), HORALUNE_SYNC_KEYRING="1")
+    cmd = ("printf '\\n' | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+           "exec /usr/bin/python3 \"$0\" \"$@\"")
+    r = subprocess.run(["dbus-run-session", "--", "sh", "-c", cmd, os.path.abspath(__file__)] + sys.argv[1:], env=env)
+    shutil.rmtree(home, ignore_errors=True)
+    sys.exit(r.returncode)
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+class Proxy(http.server.ThreadingHTTPServer):
+    """Forwards to the server unless told to fail: `fault` = (METHOD, what) with what one of
+    "412", "500", "truncate" (the reply's XML cut in half), "cut" (the connection closed half
+    way), "hold-sent" / "hold-unsent" (a PUT held after / before it reached the server),
+    "refuse-token" (a sync-collection with a token refused as no longer valid)."""
+    daemon_threads = True
+
+    def __init__(self, upstream):
+        self.upstream = upstream
+        self.fault = None
+        self.held = threading.Event()
+        self.release = threading.Event()
+        super().__init__(("127.0.0.1", 0), ProxyHandler)
+
+
+class ProxyHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def __getattr__(self, name):
+        if name.startswith("do_"):
+            return self.forward
+        raise AttributeError(name)
+
+    def reply(self, status, headers, body):
+        self.send_response(status)
+        for k, v in headers:
+            if k.lower() not in ("transfer-encoding", "connection", "content-length"):
+                self.send_header(k, v)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def forward(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
+        fault = self.server.fault
+        what = fault[1] if fault and fault[0] == self.command else None
+        if what in ("412", "500"):
+            return self.reply(int(what), [], b"")
+        if what == "refuse-token" and b"sync-collection" in body and b"<d:sync-token></d:sync-token>" not in body:
+            return self.reply(403, [("Content-Type", "application/xml")],
+                              b'<?xml version="1.0"?><error xmlns="DAV:"><valid-sync-token/></error>')
+        if what == "hold-unsent":
+            self.server.held.set()
+            self.server.release.wait(30)
+            self.close_connection = True
+            return
+        conn = http.client.HTTPConnection(*self.server.upstream, timeout=30)
+        conn.request(self.command, self.path, body,
+                     {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")})
+        r = conn.getresponse()
+        data = r.read()
+        if what == "hold-sent":
+            self.server.held.set()
+            self.server.release.wait(30)
+            self.close_connection = True
+            return
+        if what == "truncate":
+            return self.reply(r.status, r.getheaders(), data[: len(data) // 2])
+        if what == "cut":
+            self.send_response(r.status)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.reply(r.status, r.getheaders(), data)
+
+
+class SyncTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="horalune-sync.")
+        port = free_port()
+        with open(os.path.join(cls.tmp, "users"), "w") as f:
+            f.write("%s:%s\n" % (USER, PASSWORD))
+        with open(os.path.join(cls.tmp, "config"), "w") as f:
+            f.write("[server]\nhosts = 127.0.0.1:%d\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\n"
+                    "htpasswd_encryption = plain\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %s\n"
+                    "[logging]\nlevel = warning\n"
+                    % (port, os.path.join(cls.tmp, "users"), os.path.join(cls.tmp, "store")))
+        cls.radicale = subprocess.Popen(["/usr/bin/python3", "-m", "radicale", "--config",
+                                         os.path.join(cls.tmp, "config")],
+                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(cls.tmp, "radicale.log"), "w"))
+        for _ in range(100):
+            try:
+                socket.create_connection(("127.0.0.1", port), 0.2).close()
+                break
+            except OSError:
+                time.sleep(0.1)
+        cls.proxy = Proxy(("127.0.0.1", port))
+        threading.Thread(target=cls.proxy.serve_forever, daemon=True).start()
+        cls.server_url = "http://127.0.0.1:%d/" % port
+        cls.proxy_url = "http://127.0.0.1:%d/" % cls.proxy.server_address[1]
+        # The password reaches the keyring once, from standard input.
+        cls.dirs = {}
+        for name in "AB":
+            d = os.path.join(cls.tmp, name)
+            os.makedirs(os.path.join(d, "Data"))
+            with open(os.path.join(d, "Config.ini"), "wb") as f:
+                f.write(("[Sync]\r\nUrl=%s\r\nUser=%s\r\n" % (cls.proxy_url, USER)).encode())
+            cls.dirs[name] = d
+        r = subprocess.run([CLI, "sync", "--data-dir", cls.dirs["A"], "--password-stdin"],
+                           input=(PASSWORD + "\n").encode(), capture_output=True, timeout=60)
+        assert r.returncode == 0, r.stderr.decode()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.proxy.shutdown()
+        cls.radicale.terminate()
+        cls.radicale.wait()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def setUp(self):
+        self.proxy.fault = None
+
+    def cli(self, where, *args, ok=True):
+        r = subprocess.run([CLI] + list(args) + ["--data-dir", self.dirs[where]], capture_output=True, timeout=120)
+        if ok:
+            self.assertEqual(r.returncode, 0, "%s %s: %s" % (where, args, r.stderr.decode()))
+        return r
+
+    def sync(self, *where):
+        for w in where:
+            self.cli(w, "sync")
+
+    def todo(self, where):
+        """Subject, notes, priority and done of every item, sorted: the list as a user compares it."""
+        rows = self.cli(where, "todo", "list").stdout.decode().splitlines()
+        return sorted((c[6], c[7], c[2], c[1]) for c in (r.split("\t") for r in rows))
+
+    def subjects(self, where):
+        return sorted(t[0] for t in self.todo(where))
+
+    def index(self, where, subject):
+        rows = self.cli(where, "todo", "list").stdout.decode().splitlines()
+        return next(r.split("\t")[0] for r in rows if r.split("\t")[6] == subject)
+
+    def server_items(self):
+        """The server as a second client reads it: summaries of the todo calendar, memo days and texts."""
+        import caldav
+        client = caldav.DAVClient(self.server_url, username=USER, password=PASSWORD)
+        todos, memos = [], {}
+        for cal in client.principal().calendars():
+            url = str(cal.url)
+            if url.endswith("horalune-todo/"):
+                todos = sorted(str(t.icalendar_component["SUMMARY"]) for t in cal.todos(include_completed=True))
+            elif url.endswith("horalune-memo/"):
+                for e in cal.events():
+                    c = e.icalendar_component
+                    memos[c["DTSTART"].dt.isoformat()] = str(c["DESCRIPTION"])
+        return todos, memos
+
+    def files(self, where):
+        out = {}
+        for name in ("Todo.dat", "Memo.dat"):
+            p = os.path.join(self.dirs[where], "Data", name)
+            out[name] = open(p, "rb").read() if os.path.exists(p) else None
+        return out
+
+    def test_1_two_machines_converge(self):
+        # An item made in A appears in B; a memo set in B appears in A.
+        self.cli("A", "todo", "add", "买菜😀𠀀", "--notes", "两斤\n青菜", "--due", "2026-12-20", "--priority", "3")
+        self.cli("B", "memo", "2026-12-24", "平安夜 🎄\n第二行")
+        self.sync("A", "B", "A")
+        self.assertEqual(self.todo("B"), [("买菜😀𠀀", "两斤\\n青菜", "3", "0")])
+        self.assertEqual(self.cli("A", "memo", "2026-12-24").stdout.decode(), "平安夜 🎄\n第二行\n")
+        todos, memos = self.server_items()
+        self.assertEqual(todos, ["买菜😀𠀀"])
+        self.assertEqual(memos, {"2026-12-24": "平安夜 🎄\n第二行"})
+
+        # Edited on both sides while apart: different fields merge, the same field keeps the
+        # newer text and the other as a marked copy; both sides end equal, no text lost.
+        n = self.index("A", "买菜😀𠀀")
+        self.cli("A", "todo", "edit", n, "--notes", "A 的内容")
+        self.cli("B", "todo", "edit", self.index("B", "买菜😀𠀀"), "--priority", "4")
+        self.cli("B", "todo", "done", self.index("B", "买菜😀𠀀"))
+        self.cli("B", "memo", "2026-12-24", "B 改的备注")
+        time.sleep(1.1)
+        self.cli("A", "memo", "2026-12-24", "A 改的备注")
+        self.sync("A", "B", "A")
+        self.assertEqual(self.todo("A"), [("买菜😀𠀀", "A 的内容", "4", "1")])
+        self.assertEqual(self.todo("B"), self.todo("A"))
+        memo = self.cli("B", "memo", "2026-12-24").stdout.decode()
+        self.assertEqual(memo, self.cli("A", "memo", "2026-12-24").stdout.decode())
+        self.assertEqual(memo, "A 改的备注\n冲突副本：B 改的备注\n")
+
+        # The newer edit wins whichever side syncs first: B's, made a second after A's.
+        self.cli("A", "todo", "edit", self.index("A", "买菜😀𠀀"), "--subject", "A 的主题")
+        time.sleep(1.1)
+        self.cli("B", "todo", "edit", self.index("B", "买菜😀𠀀"), "--subject", "B 的主题")
+        self.sync("A", "B", "A")
+        self.assertEqual(self.subjects("A"), ["A 的主题（冲突副本）", "B 的主题"])
+        self.assertEqual(self.todo("B"), self.todo("A"))
+        kept = "B 的主题"
+
+        # Deleted in A: gone from B and from the server.
+        self.cli("A", "todo", "delete", self.index("A", next(t for t in self.subjects("A") if t.endswith("）"))))
+        self.cli("A", "memo", "2026-12-24", "")
+        self.sync("A", "B")
+        self.assertEqual(self.subjects("B"), [kept])
+        self.assertEqual(self.cli("B", "memo", "2026-12-24").stdout.decode(), "")
+        self.assertEqual(self.server_items(), ([kept], {}))
+
+    def test_2_server_faults_change_nothing(self):
+        # A has a change to send and the server one to give: a fault at any step leaves A's
+        # files as they were, the server as it was, and says so.
+        cases = [(("PUT", "412"), "HTTP 412"), (("PUT", "500"), "HTTP 500"),
+                 (("REPORT", "truncate"), "不完整"), (("REPORT", "cut"), "不完整"),
+                 (("PROPFIND", "500"), "HTTP 500")]
+        for fault, said in cases:
+            with self.subTest(fault=fault):
+                self.proxy.fault = None
+                self.cli("A", "todo", "add", "A 的新事项 %s %s" % fault)
+                self.cli("B", "todo", "add", "B 的新事项 %s %s" % fault)
+                self.sync("B")
+                before, server = self.files("A"), self.server_items()
+                self.proxy.fault = fault
+                r = self.cli("A", "sync", ok=False)
+                err = r.stderr.decode()
+                self.assertEqual(r.returncode, 1, err)
+                self.assertIn("同步失败", err)
+                self.assertIn(said, err)
+                self.assertIn("本地文件未改动", err)
+                self.assertEqual(self.files("A"), before)
+                self.proxy.fault = None
+                self.assertEqual(self.server_items(), server)
+                self.sync("A", "B")
+                self.assertEqual(self.todo("A"), self.todo("B"))
+        self.assertEqual(len(self.subjects("A")), len(set(self.subjects("A"))), self.subjects("A"))
+
+    def test_3_kill_during_sync(self):
+        # Killed while the server holds its PUT, after or before the item reached it: the
+        # next run neither loses nor doubles anything.
+        for what in ("hold-sent", "hold-unsent"):
+            with self.subTest(what=what):
+                self.sync("A", "B")
+                self.cli("A", "todo", "add", "被打断的 %s" % what)
+                self.proxy.held.clear()
+                self.proxy.release.clear()
+                self.proxy.fault = ("PUT", what)
+                p = subprocess.Popen([CLI, "sync", "--data-dir", self.dirs["A"]],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.assertTrue(self.proxy.held.wait(60))
+                p.send_signal(signal.SIGKILL)
+                p.wait()
+                self.proxy.fault = None
+                self.proxy.release.set()
+                self.sync("A", "B")
+                self.assertEqual(self.todo("A"), self.todo("B"))
+                self.assertEqual(self.subjects("A").count("被打断的 %s" % what), 1)
+                self.assertEqual(sorted(self.server_items()[0]), self.subjects("A"))
+
+    def test_4_other_clients_properties_kept(self):
+        # An item another client made, with properties this program does not know: edited
+        # here, it goes back with them.
+        import caldav
+        self.sync("A")
+        client = caldav.DAVClient(self.server_url, username=USER, password=PASSWORD)
+        cal = next(c for c in client.principal().calendars() if str(c.url).endswith("horalune-todo/"))
+        cal.save_todo("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VTODO\r\n"
+                      "UID:other-client-1\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:别的客户端\r\n"
+                      "CATEGORIES:家里\r\nX-OTHER-CLIENT:keep me\r\nPRIORITY:2\r\n"
+                      "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:提醒\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+                      "END:VTODO\r\nEND:VCALENDAR\r\n")
+        self.sync("A")
+        self.cli("A", "todo", "edit", self.index("A", "别的客户端"), "--notes", "这里加的")
+        self.sync("A")
+        data = cal.todo_by_uid("other-client-1").data
+        for kept in ("X-OTHER-CLIENT:keep me", "CATEGORIES:家里", "BEGIN:VALARM", "TRIGGER:-PT15M", "PRIORITY:2",
+                     "SUMMARY:别的客户端", "DESCRIPTION:这里加的"):
+            self.assertIn(kept, data)
+
+    def test_5_refused_token_falls_back_to_full_list(self):
+        # The server no longer knows the token: the full list of ETags stands in, and an item
+        # missing from it is a deletion.
+        self.cli("B", "todo", "add", "令牌之后新加的")
+        self.sync("B", "A")
+        self.cli("B", "todo", "delete", self.index("B", "令牌之后新加的"))
+        self.cli("B", "todo", "add", "全表里的新事项")
+        self.sync("B")
+        self.proxy.fault = ("REPORT", "refuse-token")
+        self.sync("A")
+        self.assertEqual(self.todo("A"), self.todo("B"))
+        self.assertIn("全表里的新事项", self.subjects("A"))
+        self.assertNotIn("令牌之后新加的", self.subjects("A"))
+
+    def test_6_other_clients_items_read(self):
+        # Items another client wrote as it likes (priority 1-9, a zoned due time, a memo with
+        # a summary only) read as that client meant them.
+        import caldav
+        self.sync("A")
+        client = caldav.DAVClient(self.server_url, username=USER, password=PASSWORD)
+        cals = {str(c.url).rsplit("/", 2)[-2]: c for c in client.principal().calendars()}
+        zone = ("BEGIN:VTIMEZONE\r\nTZID:Asia/Shanghai\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                "TZOFFSETFROM:+0800\r\nTZOFFSETTO:+0800\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n")
+        cases = [  # properties, then the row of `todo list`: done, priority, completion, due
+            ("PRIORITY:1\r\nDUE;VALUE=DATE:20270105\r\nSTATUS:COMPLETED\r\nPERCENT-COMPLETE:100\r\n",
+             ("1", "4", "100", "2027-01-05")),
+            ("PRIORITY:9\r\nDUE;TZID=Asia/Shanghai:20270106T230000\r\n", ("0", "0", "0", "2027-01-06")),
+            ("STATUS:IN-PROCESS\r\nPERCENT-COMPLETE:40\r\n", ("0", "2", "40", "")),
+        ]
+        for i, (props, _) in enumerate(cases):
+            cals["horalune-todo"].save_todo(
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\n%sBEGIN:VTODO\r\nUID:other-%d\r\n"
+                "DTSTAMP:20261201T000000Z\r\nSUMMARY:别处 %d\r\n%sEND:VTODO\r\nEND:VCALENDAR\r\n"
+                % (zone if "TZID" in props else "", i, i, props))
+        cals["horalune-memo"].save_event(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VEVENT\r\nUID:other-memo\r\n"
+            "DTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:20270101\r\nSUMMARY:元旦 休息\r\n"
+            "END:VEVENT\r\nEND:VCALENDAR\r\n")
+        self.sync("A")
+        rows = {r[6]: r for r in (l.split("\t") for l in self.cli("A", "todo", "list").stdout.decode().splitlines())}
+        for i, (_, (done, priority, completion, due)) in enumerate(cases):
+            with self.subTest(case=i):
+                r = rows["别处 %d" % i]
+                self.assertEqual((r[1], r[2], r[3], r[5]), (done, priority, completion, due))
+        self.assertEqual(self.cli("A", "memo", "2027-01-01").stdout.decode(), "元旦 休息\n")
+
+
+if __name__ == "__main__":
+    in_own_keyring()
+    unittest.main()

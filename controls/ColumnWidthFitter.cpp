@@ -1,5 +1,6 @@
 #include "controls/ColumnWidthFitter.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -14,6 +15,16 @@ ColumnWidthFitter::ColumnWidthFitter(QTreeView *view, const QList<int> &weights,
     QHeaderView *h = view->header();
     h->setStretchLastSection(false);
     h->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
+    if (QAbstractItemModel *model = view->model()) {
+        auto stale = [this] { m_textWidthsValid = false; };
+        connect(model, &QAbstractItemModel::rowsInserted, this, stale);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
+        connect(model, &QAbstractItemModel::dataChanged, this, stale);
+        connect(model, &QAbstractItemModel::modelReset, this, stale);
+        connect(model, &QAbstractItemModel::layoutChanged, this, stale);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, stale);
+    }
     connect(h, &QHeaderView::sectionResized, this, [this] {
         // A section that changes while the header is held down was dragged by the user.
         if (!m_fitting && m_headerHeld)
@@ -75,11 +86,15 @@ void ColumnWidthFitter::Fit()
     if (m_userSized)
         return;
     QHeaderView *h = m_view->header();
-    QList<int> text(m_weights.size(), 0);
-    for (int i : m_textFirst)
-        if (i < h->count())
-            text[i] = qMax(h->sectionSizeHint(i), static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(i)) + 8;
-    const QList<int> widths = Widths(m_view->viewport()->width(), m_weights, m_textFirst, text, 24, m_minimums);
+    if (!m_textWidthsValid) {
+        m_textWidths = QList<int>(m_weights.size(), 0);
+        for (int i : m_textFirst)
+            if (i < h->count())
+                m_textWidths[i] =
+                    qMax(h->sectionSizeHint(i), static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(i)) + 8;
+        m_textWidthsValid = true;
+    }
+    const QList<int> widths = Widths(m_view->viewport()->width(), m_weights, m_textFirst, m_textWidths, 24, m_minimums);
     m_fitting = true;
     for (int i = 0; i < widths.size() && i < h->count(); ++i)
         h->resizeSection(i, widths[i]);
@@ -88,7 +103,9 @@ void ColumnWidthFitter::Fit()
 
 bool ColumnWidthFitter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_view && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        m_textWidthsValid = false;
+    else if (watched == m_view->viewport() && event->type() == QEvent::Resize)
         Fit();
     else if (watched == m_view->header()->viewport() && event->type() == QEvent::MouseButtonPress)
         m_headerHeld = true;

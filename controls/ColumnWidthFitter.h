@@ -35,4 +35,8 @@ private:
     bool m_fitting = false;
     bool m_headerHeld = false;
     bool m_userSized = false;
+    // The text-first columns' widths, measured over every row: kept until the rows, their
+    // texts or the view's font change, so a resize does not measure a long list again.
+    QList<int> m_textWidths;
+    bool m_textWidthsValid = false;
 };

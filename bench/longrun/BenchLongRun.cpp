@@ -1,14 +1,21 @@
 // An hour of the program in seconds: the main window with 1,000 tasks and the tray clock
 // on, driven through 3,600 ticks of a clock that moves one second a tick. Prints the
-// resident memory after the first tick and after the last (target: within 1 MB).
+// resident memory after the first tick and after the last (target: within 1 MB), the first
+// opening of each page (target: under 50 ms) and a month flip of the calendar page painted,
+// beside the same flip of Qt's own calendar widget (target: within a 16 ms frame).
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
+#include "app/calendar/CalendarPage.h"
 #include "app/main/MainWindow.h"
 #include "bench/support/BenchTaskFile.h"
 #include "calendar/CalendarStore.h"
@@ -35,6 +42,20 @@ long RssKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// Median and worst of `runs` repetitions of `step`, in milliseconds.
+std::pair<double, double> TimeSteps(int runs, const std::function<void()> &step)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
 }
 
 } // namespace
@@ -72,7 +93,27 @@ int main(int argc, char **argv)
         frm->ShowMainPage(DeskWidgetHost::MainPage(page));
         frm->repaint();
         app.processEvents();
-        std::printf("first opening of page %s: %.1f ms (target under 100 ms)\n", names[page], t.nsecsElapsed() / 1e6);
+        std::printf("first opening of page %s: %.1f ms (target under 50 ms)\n", names[page], t.nsecsElapsed() / 1e6);
+    }
+    // A month flip painted: the calendar page's, and Qt's own calendar widget's as the peer.
+    frm->ShowMainPage(DeskWidgetHost::pgCal);
+    app.processEvents();
+    if (auto *cal = frm->findChild<CalendarPage *>()) {
+        const auto [median, worst] = TimeSteps(24, [&] {
+            cal->btnNextMonthClick();
+            cal->repaint();
+        });
+        QCalendarWidget peer;
+        peer.resize(cal->size());
+        peer.show();
+        app.processEvents();
+        const auto [peerMedian, peerWorst] = TimeSteps(24, [&] {
+            peer.showNextMonth();
+            peer.repaint();
+        });
+        std::printf("month flip painted: median %.1f ms, worst %.1f ms (target within 16 ms); "
+                    "QCalendarWidget: median %.1f ms, worst %.1f ms\n",
+                    median, worst, peerMedian, peerWorst);
     }
     frm->TickOnce(clock.now);
     TrimWorkingSet();

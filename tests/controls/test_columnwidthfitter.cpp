@@ -83,6 +83,32 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(list.header()->sectionSize(0), dragged);
     }
+
+    // The measured text widths are kept between resizes: a longer text, however it came,
+    // still widens its column at the next fit.
+    void aLongerTextWidensItsColumn()
+    {
+        for (bool asNewRow : {false, true}) {
+            QTreeWidget list;
+            list.setHeaderLabels({"任务名称", "类型", "下次运行", "分类"});
+            list.addTopLevelItem(new QTreeWidgetItem({"喝水", "提醒", "08:00", "默认"}));
+            auto *fit = new ColumnWidthFitter(&list, {110, 70, 110, 70}, {2});
+            list.resize(600, 200);
+            list.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&list));
+            const int before = list.header()->sectionSize(2);
+            const QString longer = QStringLiteral("2026-12-13 08:00:00 每周一三五");
+            if (asNewRow)
+                list.addTopLevelItem(new QTreeWidgetItem({"开会", "提醒", longer, "默认"}));
+            else
+                list.topLevelItem(0)->setText(2, longer);
+            list.resize(620, 200);
+            QCoreApplication::processEvents();
+            fit->Fit();
+            QVERIFY2(list.header()->sectionSize(2) > before, asNewRow ? "new row" : "changed text");
+            QVERIFY(list.header()->sectionSize(2) >= textWidth(list, 2));
+        }
+    }
 };
 
 QTEST_MAIN(TstColumnFit)

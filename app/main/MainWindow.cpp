@@ -293,12 +293,12 @@ void MainWindow::RunAfterFirstScreen()
         return;
     m_firstScreen = fsDone;
     LoadDeskWnds();
-    ThdLoadStep();
     ThdLoadPlugStep();
     if (IsOnline() && !CfgMgr->ReadBool(Cfg::WeatherIsClosed)) {
         WriteLog("获取天气");
         RefreshWeather();
     }
+    ThdLoadStep();
     emit firstScreenShown();
 }
 

@@ -18,9 +18,23 @@ struct ComponentFree
 };
 using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
 
+// A text as libical reads it back from what it writes, so an unchanged field and the UID read
+// the same from the copy written back: no control characters but tab and line feed (libical
+// writes no CR, backspace or form feed, which a value may hold escaped, "\r"), and no blanks
+// at either end (made by an escape, "\:"; libical cuts them when it reads).
 QString Text(const char *s)
 {
-    return s ? QString::fromUtf8(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : QString();
+    if (!s)
+        return {};
+    QByteArray b(s);
+    b.removeIf([](char c) { return uchar(c) < 0x20 && c != '\t' && c != '\n'; });
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    qsizetype from = 0, to = b.size();
+    while (from < to && blank(b[from]))
+        ++from;
+    while (to > from && blank(b[to - 1]))
+        --to;
+    return QString::fromUtf8(b.sliced(from, to - from));
 }
 
 // A property's time as the fields write it; "" for none.
@@ -233,7 +247,10 @@ bool ItemMapping::Read(const QByteArray &ics, QString *uid, SyncFields *fields, 
     ComponentPtr root = Parse(ics, m_kind == Todo ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT, &c);
     if (!c || !icalcomponent_get_uid(c))
         return false;
-    *uid = QString::fromUtf8(icalcomponent_get_uid(c));
+    *uid = Text(icalcomponent_get_uid(c));
+    // A UID of blanks alone ("\:") is none: nothing could find the item again.
+    if (uid->isEmpty())
+        return false;
     *fields = m_kind == Todo ? ReadTodo(c) : ReadMemo(c);
     if (m_kind == Memo && fields->value(QStringLiteral("date")).isEmpty())
         return false;

@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDav = QStringLiteral("DAV:");
@@ -107,9 +109,7 @@ void ReadResponse(QXmlStreamReader &xml, DavResponse &r)
         r.status = foundProps ? 200 : (firstPropStatus ? firstPropStatus : 200);
 }
 
-} // namespace
-
-bool ParseMultistatus(const QByteArray &body, DavMultistatus &out, QString *error)
+bool Parse(const QByteArray &body, DavMultistatus &out, QString *error)
 {
     out = {};
     QXmlStreamReader xml(body);
@@ -141,4 +141,22 @@ bool ParseMultistatus(const QByteArray &body, DavMultistatus &out, QString *erro
         return false;
     }
     return true;
+}
+
+// XML does not allow control characters other than tab, CR and LF.
+bool XmlForbidden(char c) { return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+} // namespace
+
+bool ParseMultistatus(const QByteArray &body, DavMultistatus &out, QString *error)
+{
+    if (Parse(body, out, error))
+        return true;
+    // A server copies an item's control characters (another client's stray backspace) into its
+    // reply as they are; without them the reply reads, and no item text keeps them anyway.
+    if (!std::any_of(body.begin(), body.end(), XmlForbidden))
+        return false;
+    QByteArray cleaned = body;
+    cleaned.removeIf(XmlForbidden);
+    return Parse(cleaned, out, error);
 }

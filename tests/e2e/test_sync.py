@@ -345,11 +345,13 @@ class SyncTest(unittest.TestCase):
         cals = {str(c.url).rsplit("/", 2)[-2]: c for c in client.principal().calendars()}
         zone = ("BEGIN:VTIMEZONE\r\nTZID:Asia/Shanghai\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
                 "TZOFFSETFROM:+0800\r\nTZOFFSETTO:+0800\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n")
-        cases = [  # properties, then the row of `todo list`: done, priority, completion, due
+        cases = [  # properties, then the row of `todo list`: done, priority, completion, due, notes
             ("PRIORITY:1\r\nDUE;VALUE=DATE:20270105\r\nSTATUS:COMPLETED\r\nPERCENT-COMPLETE:100\r\n",
-             ("1", "4", "100", "2027-01-05")),
-            ("PRIORITY:9\r\nDUE;TZID=Asia/Shanghai:20270106T230000\r\n", ("0", "0", "0", "2027-01-06")),
-            ("STATUS:IN-PROCESS\r\nPERCENT-COMPLETE:40\r\n", ("0", "2", "40", "")),
+             ("1", "4", "100", "2027-01-05", "")),
+            ("PRIORITY:9\r\nDUE;TZID=Asia/Shanghai:20270106T230000\r\n", ("0", "0", "0", "2027-01-06", "")),
+            ("STATUS:IN-PROCESS\r\nPERCENT-COMPLETE:40\r\n", ("0", "2", "40", "", "")),
+            # Control characters no copy written back keeps: read as the next upload leaves them.
+            ("DESCRIPTION:笔\x08记\x0c一\r\n", ("0", "2", "0", "", "笔记一")),
         ]
         for i, (props, _) in enumerate(cases):
             cals["horalune-todo"].save_todo(
@@ -362,10 +364,10 @@ class SyncTest(unittest.TestCase):
             "END:VEVENT\r\nEND:VCALENDAR\r\n")
         self.sync("A")
         rows = {r[6]: r for r in (l.split("\t") for l in self.cli("A", "todo", "list").stdout.decode().splitlines())}
-        for i, (_, (done, priority, completion, due)) in enumerate(cases):
+        for i, (_, expected) in enumerate(cases):
             with self.subTest(case=i):
                 r = rows["别处 %d" % i]
-                self.assertEqual((r[1], r[2], r[3], r[5]), (done, priority, completion, due))
+                self.assertEqual((r[1], r[2], r[3], r[5], r[7]), expected)
         self.assertEqual(self.cli("A", "memo", "2027-01-01").stdout.decode(), "元旦 休息\n")
 
 

@@ -8,16 +8,6 @@
 #include <QFile>
 #include <QTextStream>
 
-namespace {
-
-int Fail(const QString &message)
-{
-    QTextStream(stderr) << "horalune-cli: " << message << "\n";
-    return 2;
-}
-
-} // namespace
-
 // festivals list|export FILE|import FILE [--data-dir DIR]
 int CmdFeasts(const QStringList &args)
 {
@@ -28,14 +18,14 @@ int CmdFeasts(const QStringList &args)
         if (args[i] == QLatin1String("--data-dir") && i + 1 < args.size())
             dataDir = args[++i];
         else if (args[i].startsWith(QLatin1String("--")))
-            return Fail(usage);
+            return CliFail(usage);
         else
             rest << args[i];
     }
     const QString verb = rest.value(0);
     const bool withFile = verb == QLatin1String("export") || verb == QLatin1String("import");
     if (!(verb == QLatin1String("list") && rest.size() == 1) && !(withFile && rest.size() == 2))
-        return Fail(usage);
+        return CliFail(usage);
 
     InitPaths(dataDir);
     CalendarStore mgr;
@@ -44,19 +34,19 @@ int CmdFeasts(const QStringList &args)
         FestivalRules list;
         QString error;
         if (!LoadFeastFile(rest[1], list, &error))
-            return Fail(QStringLiteral("导入节日列表出错! %1；节日文件未改动").arg(error));
+            return CliFail(QStringLiteral("导入节日列表出错! %1；节日文件未改动").arg(error));
         for (const FestivalRule &f : std::as_const(list))
             if (!IsValidFeastName(f.name))
-                return Fail(QStringLiteral("导入节日列表出错! 节日名称“%1”无效；节日文件未改动").arg(f.name));
+                return CliFail(QStringLiteral("导入节日列表出错! 节日名称“%1”无效；节日文件未改动").arg(f.name));
         FestivalRules current;
         if (QFile::exists(mgr.FeastFile()) && !LoadFeastFile(mgr.FeastFile(), current)) {
             const QString kept = KeepAside(mgr.FeastFile());
             if (kept.isEmpty())
-                return Fail(QStringLiteral("原节日文件无法读取，也未能另存，未写入"));
+                return CliFail(QStringLiteral("原节日文件无法读取，也未能另存，未写入"));
             QTextStream(stderr) << "horalune-cli: 原节日文件无法读取，已另存为 " << kept << "\n";
         }
         if (!SaveFeastFile(mgr.FeastFile(), list, &error))
-            return Fail(QStringLiteral("保存节日列表出错! ") + error);
+            return CliFail(QStringLiteral("保存节日列表出错! ") + error);
         return 0;
     }
 
@@ -66,7 +56,7 @@ int CmdFeasts(const QStringList &args)
     if (verb == QLatin1String("export")) {
         QString error;
         if (!SaveFeastFile(rest[1], mgr.FeastList, &error))
-            return Fail(QStringLiteral("导出节日列表出错! ") + error);
+            return CliFail(QStringLiteral("导出节日列表出错! ") + error);
         return 0;
     }
     QTextStream out(stdout);

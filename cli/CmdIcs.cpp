@@ -13,12 +13,6 @@
 
 namespace {
 
-int Fail(const QString &message)
-{
-    QTextStream(stderr) << "horalune-cli: " << message << "\n";
-    return 2;
-}
-
 const char *const Usage = "usage: horalune-cli ics [--from YEAR] [--to YEAR] [--festivals] [--terms] [--memos] "
                           "[--tasks] [--holidays] [--data-dir DIR] [-o FILE]";
 
@@ -48,7 +42,7 @@ int CmdIcs(const QStringList &args)
         if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
             int year = 0;
             if (!value(v) || !YearArg(v, year))
-                return Fail(QStringLiteral("%1 needs a four-digit year").arg(a));
+                return CliFail(QStringLiteral("%1 needs a four-digit year").arg(a));
             (a == QLatin1String("--from") ? options.FromYear : options.ToYear) = year;
         } else if (a.startsWith(QLatin1String("--")) && IcsExportOptions::KindNames().contains(a.mid(2))) {
             kinds.append(a.mid(2));
@@ -56,14 +50,14 @@ int CmdIcs(const QStringList &args)
             options.Holidays = true;
         } else if (a == QLatin1String("--data-dir")) {
             if (!value(dataDir))
-                return Fail(QStringLiteral("--data-dir needs a folder"));
+                return CliFail(QStringLiteral("--data-dir needs a folder"));
         } else if (a.startsWith(QLatin1String("--data-dir="))) {
             dataDir = a.mid(11);
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (!value(outFile) || outFile.isEmpty())
-                return Fail(QStringLiteral("-o needs a file"));
+                return CliFail(QStringLiteral("-o needs a file"));
         } else {
-            return Fail(QString::fromLatin1(Usage));
+            return CliFail(QString::fromLatin1(Usage));
         }
     }
     // Only --to: from this year, unless that lies after it.
@@ -87,14 +81,14 @@ int CmdIcs(const QStringList &args)
     if (!warnings.isEmpty()) {
         for (const QString &w : std::as_const(warnings))
             QTextStream(stderr) << "horalune-cli: " << w << "\n";
-        return Fail(QStringLiteral("数据文件无法读取，未导出"));
+        return CliFail(QStringLiteral("数据文件无法读取，未导出"));
     }
     if (text.isEmpty())
-        return Fail(error);
+        return CliFail(error);
     if (!IcsHasEvents(text))
-        return Fail(IcsNoEventsText());
+        return CliFail(IcsNoEventsText());
     if (!outFile.isEmpty())
-        return WriteIcsFile(outFile, text, &error) ? 0 : Fail(error);
+        return WriteIcsFile(outFile, text, &error) ? 0 : CliFail(error);
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : Fail(QStringLiteral("cannot write to standard output"));
+    return std::fflush(stdout) == 0 ? 0 : CliFail(QStringLiteral("cannot write to standard output"));
 }

@@ -12,12 +12,6 @@
 
 namespace {
 
-int Fail(const QString &message)
-{
-    QTextStream(stderr) << "horalune-cli: " << message << "\n";
-    return 2;
-}
-
 // Strict "yyyy-mm-dd" of a real Gregorian day inside the supported range.
 bool ParseDay(const QString &text, double &date, QString &error)
 {
@@ -42,16 +36,16 @@ bool ParseDay(const QString &text, double &date, QString &error)
 int CmdLunar(const QStringList &args)
 {
     if (args.isEmpty() || args.size() > 2)
-        return Fail(QStringLiteral("usage: horalune-cli lunar FROM [TO]"));
+        return CliFail(QStringLiteral("usage: horalune-cli lunar FROM [TO]"));
     double from = 0, to = 0;
     QString error;
     if (!ParseDay(args[0], from, error))
-        return Fail(error);
+        return CliFail(error);
     to = from;
     if (args.size() == 2 && !ParseDay(args[1], to, error))
-        return Fail(error);
+        return CliFail(error);
     if (to < from)
-        return Fail(QStringLiteral("TO lies before FROM"));
+        return CliFail(QStringLiteral("TO lies before FROM"));
 
     LunarCalendar conv(from);
     std::string out;
@@ -91,14 +85,14 @@ int CmdDay(const QStringList &args)
         else if (day.isEmpty() && !args[i].startsWith(QLatin1String("--")))
             day = args[i];
         else
-            return Fail(QStringLiteral("usage: horalune-cli day DATE [--data-dir DIR]"));
+            return CliFail(QStringLiteral("usage: horalune-cli day DATE [--data-dir DIR]"));
     }
     if (day.isEmpty())
-        return Fail(QStringLiteral("usage: horalune-cli day DATE [--data-dir DIR]"));
+        return CliFail(QStringLiteral("usage: horalune-cli day DATE [--data-dir DIR]"));
     double date = 0;
     QString error;
     if (!ParseDay(day, date, error))
-        return Fail(error);
+        return CliFail(error);
 
     InitPaths(dataDir);
     CalendarStore mgr;

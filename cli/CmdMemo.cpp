@@ -8,18 +8,6 @@
 
 #include <QTextStream>
 
-namespace {
-
-int Fail(const QString &message, int status = 2)
-{
-    QTextStream err(stderr);
-    err.setEncoding(QStringConverter::Utf8);
-    err << "horalune-cli: " << message << "\n";
-    return status;
-}
-
-} // namespace
-
 int CmdMemo(const QStringList &args)
 {
     QString dataDir;
@@ -28,22 +16,22 @@ int CmdMemo(const QStringList &args)
         if (args[i] == QLatin1String("--data-dir") && i + 1 < args.size())
             dataDir = args[++i];
         else if (args[i].startsWith(QLatin1String("--")))
-            return Fail(QStringLiteral("usage: horalune-cli memo DATE [TEXT] [--data-dir DIR]"));
+            return CliFail(QStringLiteral("usage: horalune-cli memo DATE [TEXT] [--data-dir DIR]"));
         else
             rest << args[i];
     }
     if (rest.isEmpty() || rest.size() > 2)
-        return Fail(QStringLiteral("usage: horalune-cli memo DATE [TEXT] [--data-dir DIR]"));
+        return CliFail(QStringLiteral("usage: horalune-cli memo DATE [TEXT] [--data-dir DIR]"));
     QDate day;
     if (!TryStrToDateFixed(rest[0], day))
-        return Fail(QStringLiteral("'%1' 不是有效的日期").arg(rest[0]));
+        return CliFail(QStringLiteral("'%1' 不是有效的日期").arg(rest[0]));
     InitPaths(dataDir);
 
     // A damaged store is left for the program to keep aside; nothing here writes over it.
     IniFile probe;
     QString reason;
     if (probe.Load(MemoPath, &reason) == IniFile::LoadStatus::Bad)
-        return Fail(QStringLiteral("读取备注文件出错! %1；备注文件未改动").arg(reason), 1);
+        return CliFail(QStringLiteral("读取备注文件出错! %1；备注文件未改动").arg(reason), 1);
 
     if (rest.size() == 1) {
         QTextStream out(stdout);
@@ -56,6 +44,6 @@ int CmdMemo(const QStringList &args)
     }
     QString message;
     if (!SaveMemo(MemoPath, day, rest[1], &message))
-        return Fail(message, 1);
+        return CliFail(message, 1);
     return 0;
 }

@@ -11,18 +11,6 @@
 #include <QLockFile>
 #include <QTextStream>
 
-namespace {
-
-int Fail(const QString &message, int status = 1)
-{
-    QTextStream err(stderr);
-    err.setEncoding(QStringConverter::Utf8);
-    err << "horalune-cli: " << message << "\n";
-    return status;
-}
-
-} // namespace
-
 // sync [--data-dir DIR] [--password-stdin]
 int CmdSync(const QStringList &args)
 {
@@ -34,14 +22,14 @@ int CmdSync(const QStringList &args)
         else if (args[i] == QLatin1String("--password-stdin"))
             passwordFromStdin = true;
         else
-            return Fail(QStringLiteral("usage: horalune-cli sync [--data-dir DIR] [--password-stdin]"), 2);
+            return CliFail(QStringLiteral("usage: horalune-cli sync [--data-dir DIR] [--password-stdin]"), 2);
     }
     InitPaths(dataDir);
     const ConfigStore config;
     const QUrl server(config.ReadString(Cfg::SyncUrl).trimmed());
     const QString user = config.ReadString(Cfg::SyncUser).trimmed();
     if (server.isEmpty() || !server.isValid() || server.host().isEmpty())
-        return Fail(QStringLiteral("同步失败：未设置服务器（Config.ini 的 [Sync] Url）"));
+        return CliFail(QStringLiteral("同步失败：未设置服务器（Config.ini 的 [Sync] Url）"), 1);
 
 #ifdef HORALUNE_HAVE_KEYCHAIN
     KeychainSecretStore keyring;
@@ -51,14 +39,14 @@ int CmdSync(const QStringList &args)
         QString error;
         if (!keyring.Write(QString::fromLatin1(SyncSecretOwner), QString::fromLatin1(SyncSecretKey), in.readLine(),
                            &error))
-            return Fail(QStringLiteral("无法把密码存入密钥环：") + error);
+            return CliFail(QStringLiteral("无法把密码存入密钥环：") + error, 1);
     }
     auto password = [&keyring]() {
         return keyring.Read(QString::fromLatin1(SyncSecretOwner), QString::fromLatin1(SyncSecretKey));
     };
 #else
     if (passwordFromStdin)
-        return Fail(QStringLiteral("此版本没有密钥环支持，无法保存密码"));
+        return CliFail(QStringLiteral("此版本没有密钥环支持，无法保存密码"), 1);
     auto password = []() { return QString(); };
 #endif
 
@@ -66,7 +54,7 @@ int CmdSync(const QStringList &args)
     QDir().mkpath(AppPath + QStringLiteral("Data/Sync"));
     QLockFile lock(AppPath + QStringLiteral("Data/Sync/sync.lock"));
     if (!lock.tryLock(0))
-        return Fail(QStringLiteral("同步失败：另一个同步正在进行"));
+        return CliFail(QStringLiteral("同步失败：另一个同步正在进行"), 1);
 
     CalDavClient client(server, user, password);
     SyncEngine engine(AppPath, client, server);
@@ -75,7 +63,7 @@ int CmdSync(const QStringList &args)
     // The result goes to the program's log as well.
     if (!engine.Run(&counts, &error)) {
         WriteLog(error);
-        return Fail(error);
+        return CliFail(error, 1);
     }
     const QString summary = SyncEngine::Summary(counts);
     WriteLog(summary);

@@ -12,13 +12,6 @@
 
 namespace {
 
-int Fail(const QString &message)
-{
-    QTextStream(stderr) << "horalune-cli: " << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                        << "\n";
-    return 2;
-}
-
 struct FixedClock : ITaskClock
 {
     QDateTime now;
@@ -74,31 +67,31 @@ int CmdNextRun(const QStringList &args)
                       {QStringLiteral("lunar"), QStringLiteral("leap"), QStringLiteral("no-end"),
                        QStringLiteral("workdays"), QStringLiteral("skip-holidays")},
                       o, rest, error))
-        return Fail(error);
+        return CliFail(error);
     if (!rest.isEmpty())
-        return Fail(QStringLiteral("unexpected argument '%1'").arg(rest.first()));
+        return CliFail(QStringLiteral("unexpected argument '%1'").arg(rest.first()));
     static const QRegularExpression nowForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
     static const QRegularExpression minuteForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"));
     const QDateTime now = QDateTime::fromString(o.value(QStringLiteral("now")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!nowForm.match(o.value(QStringLiteral("now"))).hasMatch() || !now.isValid())
-        return Fail(QStringLiteral("--now needs \"yyyy-mm-dd hh:nn:ss\""));
+        return CliFail(QStringLiteral("--now needs \"yyyy-mm-dd hh:nn:ss\""));
     bool kindOk = false;
     const int kind = o.value(QStringLiteral("kind")).toInt(&kindOk);
     if (!kindOk || kind < 0 || kind > 11)
-        return Fail(QStringLiteral("--kind needs a number from 0 to 11"));
+        return CliFail(QStringLiteral("--kind needs a number from 0 to 11"));
     for (const char *k : {"start", "end"}) {
         const QString v = o.value(QString::fromLatin1(k));
         QDateTime t;
         if (!v.isEmpty() && (!minuteForm.match(v).hasMatch() || !TryParseWallTime(v, t)))
-            return Fail(QStringLiteral("--%1 needs \"yyyy-mm-dd hh:nn\"").arg(QString::fromLatin1(k)));
+            return CliFail(QStringLiteral("--%1 needs \"yyyy-mm-dd hh:nn\"").arg(QString::fromLatin1(k)));
     }
     if (o.contains(QStringLiteral("end")) && o.contains(QStringLiteral("no-end")))
-        return Fail(QStringLiteral("--end and --no-end exclude each other"));
+        return CliFail(QStringLiteral("--end and --no-end exclude each other"));
     if (o.contains(QStringLiteral("workdays")) && o.contains(QStringLiteral("skip-holidays")))
-        return Fail(QStringLiteral("--workdays and --skip-holidays exclude each other"));
+        return CliFail(QStringLiteral("--workdays and --skip-holidays exclude each other"));
     if ((o.contains(QStringLiteral("workdays")) || o.contains(QStringLiteral("skip-holidays"))) && kind != 2 &&
         kind != 3)
-        return Fail(QStringLiteral("--workdays and --skip-holidays are for daily and weekly schedules (--kind 2, 3)"));
+        return CliFail(QStringLiteral("--workdays and --skip-holidays are for daily and weekly schedules (--kind 2, 3)"));
     if (o.contains(QStringLiteral("data-dir")))
         InitPaths(o.value(QStringLiteral("data-dir"))); // an updated holiday table there
     int advance = 0;
@@ -106,12 +99,12 @@ int CmdNextRun(const QStringList &args)
         bool ok = false;
         advance = o.value(QStringLiteral("advance")).toInt(&ok);
         if (!ok || advance < 0)
-            return Fail(QStringLiteral("--advance needs a count"));
+            return CliFail(QStringLiteral("--advance needs a count"));
     }
 
     QTemporaryDir scratch; // the manager saves as it goes; nothing of it is kept
     if (!scratch.isValid())
-        return Fail(QStringLiteral("no temporary folder"));
+        return CliFail(QStringLiteral("no temporary folder"));
     FixedClock clock;
     clock.now = now;
     CollectErrors errors;
@@ -160,7 +153,7 @@ int CmdNextRun(const QStringList &args)
     if (errors.errors.isEmpty())
         mgr.ComputeNextRun(t);
     if (!errors.errors.isEmpty())
-        return Fail(errors.errors.join(QStringLiteral("\n")));
+        return CliFail(errors.errors.join(QStringLiteral("\n")));
     QTextStream out(stdout);
     out << Line(t) << "\n";
     for (int i = 0; i < advance; ++i) {
@@ -171,7 +164,7 @@ int CmdNextRun(const QStringList &args)
                 mgr.CheckWindow(t);
             if (!errors.errors.isEmpty()) {
                 out.flush();
-                return Fail(errors.errors.join(QStringLiteral("\n")));
+                return CliFail(errors.errors.join(QStringLiteral("\n")));
             }
         }
         out << Line(t) << "\n";
@@ -188,15 +181,15 @@ int CmdTasks(const QStringList &args)
     QStringList rest;
     QString error;
     if (!ParseOptions(args, {}, o, rest, error))
-        return Fail(error);
+        return CliFail(error);
     const QString usage = QStringLiteral("usage: horalune-cli tasks list|export FILE|import FILE --data-dir DIR");
     if (rest.isEmpty() || !o.contains(QStringLiteral("data-dir")))
-        return Fail(usage);
+        return CliFail(usage);
     const QString verb = rest.takeFirst();
     if ((verb == QLatin1String("list") && !rest.isEmpty()) ||
         ((verb == QLatin1String("export") || verb == QLatin1String("import")) && rest.size() != 1) ||
         (verb != QLatin1String("list") && verb != QLatin1String("export") && verb != QLatin1String("import")))
-        return Fail(usage);
+        return CliFail(usage);
     InitPaths(o.value(QStringLiteral("data-dir")));
     CollectErrors errors;
     TaskStore mgr;
@@ -208,7 +201,7 @@ int CmdTasks(const QStringList &args)
 #endif
     mgr.LoadTaskFile();
     if (!errors.errors.isEmpty())
-        return Fail(errors.errors.join(QStringLiteral("\n")));
+        return CliFail(errors.errors.join(QStringLiteral("\n")));
     QTextStream out(stdout);
     if (verb == QLatin1String("list")) {
         for (const auto &t : mgr.TaskList)
@@ -218,6 +211,6 @@ int CmdTasks(const QStringList &args)
     }
     const bool ok = verb == QLatin1String("export") ? mgr.ExportAllTasks(rest.first()) : mgr.ImportTasks(rest.first());
     if (!ok || !errors.errors.isEmpty())
-        return Fail(errors.errors.join(QStringLiteral("\n")));
+        return CliFail(errors.errors.join(QStringLiteral("\n")));
     return 0;
 }

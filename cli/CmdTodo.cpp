@@ -14,12 +14,6 @@ const char *kUsage = "usage: horalune-cli todo list | add SUBJECT [--due DATE] [
                      "| edit N [--subject S] [--due DATE] [--priority 0-4] [--notes TEXT] | done N | delete N "
                      "[--data-dir DIR]";
 
-int Fail(const QString &message)
-{
-    QTextStream(stderr) << "horalune-cli: " << message << "\n";
-    return 2;
-}
-
 QString DateText(double value, const char *format)
 {
     return value == 0 ? QString() : QDateTimeOfValue(value).toString(QString::fromLatin1(format));
@@ -49,7 +43,7 @@ int CmdTodo(const QStringList &args)
                             a == QLatin1String("--priority") || a == QLatin1String("--notes") ||
                             a == QLatin1String("--subject");
         if (valued && i + 1 >= args.size())
-            return Fail(usage);
+            return CliFail(usage);
         if (a == QLatin1String("--data-dir"))
             dataDir = args[++i];
         else if (a == QLatin1String("--due")) {
@@ -64,7 +58,7 @@ int CmdTodo(const QStringList &args)
             notes = args[++i];
             hasNotes = true;
         } else if (a.startsWith(QLatin1String("--")))
-            return Fail(usage);
+            return CliFail(usage);
         else
             rest << a;
     }
@@ -73,11 +67,11 @@ int CmdTodo(const QStringList &args)
     const bool isEdit = verb == QLatin1String("edit"), isDelete = verb == QLatin1String("delete");
     if (!(verb == QLatin1String("list") && rest.size() == 1) &&
         !((isAdd || isDone || isEdit || isDelete) && rest.size() == 2))
-        return Fail(usage);
+        return CliFail(usage);
     if (!isAdd && !isEdit && (hasDue || !priority.isEmpty() || hasNotes))
-        return Fail(usage);
+        return CliFail(usage);
     if (!isEdit && hasSubject)
-        return Fail(usage);
+        return CliFail(usage);
 
     InitPaths(dataDir);
     const QString file = TodoFilePath();
@@ -85,7 +79,7 @@ int CmdTodo(const QStringList &args)
     QString error;
     // A damaged file is left for the program to keep aside; nothing here writes over it.
     if (!ReadTodoFile(file, items, &error))
-        return Fail(error + QStringLiteral("；待办文件未改动"));
+        return CliFail(error + QStringLiteral("；待办文件未改动"));
 
     if (verb == QLatin1String("list")) {
         QTextStream out(stdout);
@@ -110,14 +104,14 @@ int CmdTodo(const QStringList &args)
             bool ok = false;
             t.Priority = priority.toInt(&ok);
             if (!ok || t.Priority < tpLowest || t.Priority > tpHighest)
-                return Fail(QStringLiteral("优先级须为 0 到 4：") + priority);
+                return CliFail(QStringLiteral("优先级须为 0 到 4：") + priority);
         }
         if (hasDue) {
             QDateTime when;
             if (due.isEmpty())
                 t.DueDate = 0;
             else if (!TryStrToDateTimeFixed(due, when))
-                return Fail(QStringLiteral("'%1' 不是有效的日期").arg(due));
+                return CliFail(QStringLiteral("'%1' 不是有效的日期").arg(due));
             else
                 t.DueDate = DateValueOf(when);
         }
@@ -134,7 +128,7 @@ int CmdTodo(const QStringList &args)
         bool ok = false;
         const int n = rest[1].toInt(&ok);
         if (!ok || n < 1 || n > items.size())
-            return Fail(QStringLiteral("没有第 %1 个待办事项").arg(rest[1]));
+            return CliFail(QStringLiteral("没有第 %1 个待办事项").arg(rest[1]));
         if (isDone)
             SetTodoComplete(items[n - 1], true, now);
         else if (isDelete)
@@ -143,6 +137,6 @@ int CmdTodo(const QStringList &args)
             return status;
     }
     if (!WriteTodoFile(file, items, &error))
-        return Fail(QStringLiteral("保存待办事项出错! ") + error);
+        return CliFail(QStringLiteral("保存待办事项出错! ") + error);
     return 0;
 }

@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+// "horalune-cli: MESSAGE" on standard error (line breaks as the terminal's); returns
+// `status`, the command's exit status.
+int CliFail(const QString &message, int status = 2);
+
 int CmdQuit(const QStringList &args);
 int CmdSetPassword(const QStringList &args);
 int CmdLunar(const QStringList &args);

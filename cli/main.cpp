@@ -25,6 +25,13 @@ static const char *kUsage = "usage: horalune-cli quit [--socket PATH]\n"
                             "       horalune-cli memo DATE [TEXT] [--data-dir DIR]\n"
                             "       horalune-cli sync [--data-dir DIR] [--password-stdin]\n";
 
+int CliFail(const QString &message, int status)
+{
+    QTextStream(stderr) << "horalune-cli: " << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                        << "\n";
+    return status;
+}
+
 static int usage()
 {
     QTextStream(stderr) << kUsage;

@@ -92,12 +92,14 @@ private slots:
 
     void stuckOutputEndsThePlay()
     {
-        // A suspended sink takes no data: the play must still come to an end, logged.
+        // A suspended sink takes no data: the play must still come to an end, logged. Over
+        // and over, so the sound server's buffer cannot take the whole sound and let it end
+        // as if it had been heard.
         QVERIFY(QProcess::execute(QStringLiteral("pactl"),
                                   {QStringLiteral("suspend-sink"), QStringLiteral("rig"), QStringLiteral("1")}) == 0);
         SoundPlayer player;
         QSignalSpy ended(&player, &SoundPlayer::PlayEnded);
-        QVERIFY(player.Play(SoundsDir() + QStringLiteral("普通话/T05.wav"), 1));
+        QVERIFY(player.Play(SoundsDir() + QStringLiteral("普通话/T05.wav"), 0));
         const bool gotEnd = ended.wait(30000);
         QProcess::execute(QStringLiteral("pactl"),
                           {QStringLiteral("suspend-sink"), QStringLiteral("rig"), QStringLiteral("0")});

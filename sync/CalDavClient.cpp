@@ -195,6 +195,20 @@ bool CalDavClient::Discover(QUrl *home, QString *error)
     return true;
 }
 
+bool CalDavClient::ReadMultistatus(const DavReply &reply, const QString &what, DavMultistatus *ms, QString *error)
+{
+    if (reply.status != 207 || !reply.networkError.isEmpty()) {
+        *error = Describe(reply, what);
+        return false;
+    }
+    QString reason;
+    if (!ParseMultistatus(reply.body, *ms, &reason)) {
+        *error = what + QStringLiteral("：") + reason;
+        return false;
+    }
+    return true;
+}
+
 bool CalDavClient::Calendars(const QUrl &home, QList<DavCalendar> *calendars, QString *error)
 {
     static const QByteArray body =
@@ -203,15 +217,8 @@ bool CalDavClient::Calendars(const QUrl &home, QList<DavCalendar> *calendars, QS
         "<d:resourcetype/><d:displayname/><c:supported-calendar-component-set/></d:prop></d:propfind>";
     const DavReply reply = Propfind(home, 1, body);
     DavMultistatus ms;
-    QString reason;
-    if (reply.status != 207 || !reply.networkError.isEmpty()) {
-        *error = Describe(reply, QStringLiteral("读取日历列表失败"));
+    if (!ReadMultistatus(reply, QStringLiteral("读取日历列表失败"), &ms, error))
         return false;
-    }
-    if (!ParseMultistatus(reply.body, ms, &reason)) {
-        *error = QStringLiteral("读取日历列表失败：") + reason;
-        return false;
-    }
     calendars->clear();
     for (const DavResponse &r : ms.responses) {
         if (!r.resourceTypes.contains(QLatin1String("calendar")))

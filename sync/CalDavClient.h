@@ -52,6 +52,8 @@ public:
     QUrl Resolve(const QUrl &base, const QString &href) const;
     // What went wrong with a reply, in the program's words.
     static QString Describe(const DavReply &reply, const QString &what);
+    // The multistatus of a 207 reply; false with "`what`: the reason" in `error` otherwise.
+    static bool ReadMultistatus(const DavReply &reply, const QString &what, DavMultistatus *ms, QString *error);
 
 private:
     DavReply Send(const QByteArray &verb, const QUrl &url, const QByteArray &body,

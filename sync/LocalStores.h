@@ -21,8 +21,9 @@
 class LocalStore
 {
 public:
+    explicit LocalStore(const QString &fileName) : m_file(fileName) {}
     virtual ~LocalStore() = default;
-    virtual QString FileName() const = 0;
+    QString FileName() const { return m_file; }
     // False (with the reason) for a file that cannot be read: nothing is synced then.
     virtual bool Load(QString *error) = 0;
     virtual QList<QPair<QString, SyncFields>> Items() const = 0;
@@ -42,14 +43,14 @@ public:
     bool Commit(const QByteArray &bytes, QString *error);
 
 protected:
+    QString m_file;
     bool m_changed = false;
 };
 
 class TodoLocalStore : public LocalStore
 {
 public:
-    explicit TodoLocalStore(const QString &fileName) : m_file(fileName) {}
-    QString FileName() const override { return m_file; }
+    explicit TodoLocalStore(const QString &fileName) : LocalStore(fileName) {}
     bool Load(QString *error) override;
     QList<QPair<QString, SyncFields>> Items() const override;
     QString Update(const QString &key, const SyncFields &fields) override;
@@ -67,7 +68,6 @@ private:
         QString key;
         bool removed = false;
     };
-    QString m_file;
     QByteArray m_read; // the file as read
     TodoList m_readItems;
     QList<Row> m_rows;
@@ -77,8 +77,7 @@ private:
 class MemoLocalStore : public LocalStore
 {
 public:
-    explicit MemoLocalStore(const QString &fileName) : m_file(fileName) {}
-    QString FileName() const override { return m_file; }
+    explicit MemoLocalStore(const QString &fileName) : LocalStore(fileName) {}
     bool Load(QString *error) override;
     QList<QPair<QString, SyncFields>> Items() const override;
     QString Update(const QString &key, const SyncFields &fields) override;
@@ -87,7 +86,6 @@ public:
     bool Prepare(QByteArray *bytes, QHash<QString, QString> *keys, QString *error) override;
 
 private:
-    QString m_file;
     QList<QPair<QString, SyncFields>> m_items;
     QHash<QString, QString> m_rawKeys; // day -> the key as the file spells it
     QHash<QString, QString> m_changes; // day -> new text, empty to remove

@@ -93,16 +93,9 @@ bool KindSync::Fetch(QString *token, QString *error)
             refused = true;
             break;
         }
-        if (r.status != 207 || !r.networkError.isEmpty()) {
-            *error = CalDavClient::Describe(r, QStringLiteral("读取服务器的改动失败"));
-            return false;
-        }
         DavMultistatus ms;
-        QString reason;
-        if (!ParseMultistatus(r.body, ms, &reason)) {
-            *error = QStringLiteral("读取服务器的改动失败：") + reason;
+        if (!CalDavClient::ReadMultistatus(r, QStringLiteral("读取服务器的改动失败"), &ms, error))
             return false;
-        }
         bool more = false;
         for (const DavResponse &resp : ms.responses) {
             const QString href = PathOf(m_client.Resolve(m_calendar, resp.href));
@@ -130,15 +123,8 @@ bool KindSync::Fetch(QString *token, QString *error)
             "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/></d:prop></d:propfind>";
         const DavReply r = m_client.Propfind(m_calendar, 1, body);
         DavMultistatus ms;
-        QString reason;
-        if (r.status != 207 || !r.networkError.isEmpty()) {
-            *error = CalDavClient::Describe(r, QStringLiteral("读取服务器的项目列表失败"));
+        if (!CalDavClient::ReadMultistatus(r, QStringLiteral("读取服务器的项目列表失败"), &ms, error))
             return false;
-        }
-        if (!ParseMultistatus(r.body, ms, &reason)) {
-            *error = QStringLiteral("读取服务器的项目列表失败：") + reason;
-            return false;
-        }
         listed.clear();
         for (const DavResponse &resp : ms.responses) {
             const QString href = PathOf(m_client.Resolve(m_calendar, resp.href));
@@ -176,16 +162,9 @@ bool KindSync::Multiget(const QStringList &hrefs, QString *error)
             body += "<d:href>" + h.toHtmlEscaped().toUtf8() + "</d:href>";
         body += "</c:calendar-multiget>";
         const DavReply r = m_client.Report(m_calendar, 1, body);
-        if (r.status != 207 || !r.networkError.isEmpty()) {
-            *error = CalDavClient::Describe(r, QStringLiteral("读取服务器上的项目失败"));
-            return false;
-        }
         DavMultistatus ms;
-        QString reason;
-        if (!ParseMultistatus(r.body, ms, &reason)) {
-            *error = QStringLiteral("读取服务器上的项目失败：") + reason;
+        if (!CalDavClient::ReadMultistatus(r, QStringLiteral("读取服务器上的项目失败"), &ms, error))
             return false;
-        }
         for (const DavResponse &resp : ms.responses) {
             const QString href = PathOf(m_client.Resolve(m_calendar, resp.href));
             if (resp.status == 404 || resp.status == 410) {

@@ -1,6 +1,7 @@
-// sync: the todo list and the day memos with the CalDAV server of [Sync] Url.
+// sync: the todo list, the day memos and the reminder tasks with the CalDAV server of [Sync] Url.
 #include "cli/Commands.h"
 
+#include "core/Common.h"
 #include "core/ConfigStore.h"
 #include "core/Globals.h"
 #include "sync/CalDavClient.h"
@@ -30,6 +31,9 @@ int CmdSync(const QStringList &args)
     const QString user = config.ReadString(Cfg::SyncUser).trimmed();
     if (server.isEmpty() || !server.isValid() || server.host().isEmpty())
         return CliFail(QStringLiteral("同步失败：未设置服务器（Config.ini 的 [Sync] Url）"), 1);
+    // A login sent over plain http could be read on the way.
+    if (!user.isEmpty() && !LoginSafeOver(server))
+        return CliFail(QStringLiteral("同步失败：需要登录的同步服务器须用 https:// 地址"), 1);
 
 #ifdef HORALUNE_HAVE_KEYCHAIN
     KeychainSecretStore keyring;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 #include <stdexcept>
@@ -635,3 +636,11 @@ QDateTime TimeInZone(const QString &zoneName, const QDateTime &now)
 }
 
 QDateTime TimeInZone(const QString &zoneName) { return TimeInZone(zoneName, QDateTime::currentDateTime()); }
+
+bool LoginSafeOver(const QUrl &server)
+{
+    if (server.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString host = server.host().toLower();
+    return host == QLatin1String("localhost") || host == QLatin1String("::1") || host.startsWith(QLatin1String("127."));
+}

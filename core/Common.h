@@ -93,6 +93,8 @@ QStringList TextToLines(const QString &text);
 // Appends "/" unless the path already ends with it. An empty path stays empty (rather
 // than becoming the root folder, so that a missing setting can never name "/").
 QString AddTrailingBackslash(const QString &path);
+// Whether a login may be sent to `server`: over https, or plain http to this machine only.
+bool LoginSafeOver(const class QUrl &server);
 // The system's temporary folder with trailing "/" ("/tmp/" when none is known).
 QString TempFolder();
 // False when `source` has no entries (or does not exist). Else creates `target` (with

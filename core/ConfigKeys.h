@@ -134,6 +134,9 @@ struct ConfigKey
     /* the password is in the keyring (SyncSecretOwner), none when the server asks none. */                         \
     K(SyncUrl,                 "Sync",       "Url",             String,      "")                                   \
     K(SyncUser,                "Sync",       "User",            String,      "")                                   \
+    /* Minutes between automatic syncs while the program runs; 0: only at start and after */                     \
+    /* a local change. */                                                                                         \
+    K(SyncEvery,               "Sync",       "Every",           Integer,     "30")                                 \
                                                                                                                    \
     K(NetUsePxy,               "Net",        "UsePxy",          Bool,        "0")                                  \
     K(NetPxyAddr,              "Net",        "PxyAddr",         String,      "")                                   \

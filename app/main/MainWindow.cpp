@@ -299,6 +299,7 @@ void MainWindow::RunAfterFirstScreen()
         RefreshWeather();
     }
     ThdLoadStep();
+    ApplySyncSettings();
     emit firstScreenShown();
 }
 

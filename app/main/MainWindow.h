@@ -71,6 +71,11 @@ public:
     void ShowDateLine(const QDate &date);
     void ShowComingFeasts();
     void LoadMemos();
+    // The sync with the CalDAV server of [Sync] Url: started, reconfigured or stopped as the
+    // settings say; "立即同步".
+    void ApplySyncSettings();
+    void SyncNowExecute();
+    class SyncRunner *Sync() const { return m_sync; }
     void ShowTodayMemo();
     // The once-a-day refresh of the today page (also at start).
     void RefreshTodayPage();
@@ -340,6 +345,11 @@ private:
     class TodoPage *m_todoPage = nullptr;
     QWidget *StatusBar = nullptr;
     QLabel *lblLeft = nullptr, *lblRight = nullptr, *Image3 = nullptr;
+    QLabel *lblSync = nullptr;
+    class SyncRunner *m_sync = nullptr;
+    void ShowSyncLine(const QString &text, const QString &detail, bool failed);
+    void SyncChangedFiles(const QStringList &names);
+    void ReloadSyncedTasks();
 
     // Today page.
     QWidget *pnlTDLeft = nullptr, *pnlTDRight = nullptr, *pnlCity = nullptr;

@@ -146,6 +146,7 @@ void MainWindow::OpenOptions(int page)
 void MainWindow::ApplyOptions()
 {
     ApplyAutoStart();
+    ApplySyncSettings();
     if (CfgMgr->ReadBool(Cfg::GeneralAutoClrMem))
         tmrMem.start(qMax(1, CfgMgr->ReadInteger(Cfg::GeneralClrMemTime)) * 60000);
     else

@@ -239,6 +239,7 @@ void MainWindow::BuildActions()
         MakeAction(name, QString::fromUtf8(text), later);
     MakeAction("actReport", "报时", later);
     MakeAction("WeaFresh", "刷新天气", [this] { RefreshWeather(); });
+    MakeAction("actSyncNow", "立即同步", [this] { SyncNowExecute(); });
     MakeAction("actNewAlert", "新提醒", later);
     MakeAction("actNewTodo", "新待办", [this] { NewTodoExecute(); });
     MakeAction("actNewEvent", "新备忘", [this] { NewEventExecute(); });
@@ -329,6 +330,7 @@ void MainWindow::BuildMenus()
     act->addSeparator();
     add(act, "actReport");
     add(act, "WeaFresh");
+    add(act, "actSyncNow");
 
     QMenu *opt = AdvToolBar4->addMenu("选项(&O) ");
     add(opt, "PauseRep");
@@ -635,6 +637,11 @@ void MainWindow::BuildStatusBar()
     Image3->setFixedSize(14, 20);
     m_drag->AddGrip(Image3);
     lay->addWidget(new TickingLabelBox(lblLeft, StatusBar)); // the clock ticks every second
+    // The sync's last result; its whole line in the tool tip. Shown once a server is set.
+    lblSync = label(StatusBar, "lblSync");
+    lblSync->setVisible(false);
+    lay->addSpacing(12);
+    lay->addWidget(lblSync);
     lay->addStretch();
     lay->addWidget(lblRight);
     lay->addWidget(Image3);

@@ -6,6 +6,7 @@
 #include "app/options/HotKeyOptionsPage.h"
 #include "app/options/AppearanceOptionsPage.h"
 #include "app/options/NetworkOptionsPage.h"
+#include "app/options/SyncOptionsPage.h"
 #include "app/options/TrayClockOptionsPage.h"
 #include "app/options/TrayIconOptionsPage.h"
 #include "core/ConfigStore.h"
@@ -38,7 +39,7 @@ OptionsDialog::OptionsDialog(QMenu *trayMenu, QWidget *parent) : QDialog(parent)
     auto *tray = new TrayIconOptionsPage;
     tray->SetMenu(trayMenu);
     m_pages = {new GeneralOptionsPage,   new ChimeOptionsPage, new CalendarOptionsPage, new AppearanceOptionsPage, new NetworkOptionsPage,
-               new TrayClockOptionsPage, tray,          new HotKeyOptionsPage};
+               new TrayClockOptionsPage, tray,          new HotKeyOptionsPage, new SyncOptionsPage};
     for (SettingsPage *page : std::as_const(m_pages)) {
         auto *item = new QListWidgetItem(page->Caption(), lstSide);
         item->setSizeHint(QSize(100, 45));

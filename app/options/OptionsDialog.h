@@ -15,7 +15,7 @@ class OptionsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum PageId { pgGeneral, pgChime, pgCalendar, pgLook, pgNet, pgTrayClock, pgTrayIcon, pgHotKeys };
+    enum PageId { pgGeneral, pgChime, pgCalendar, pgLook, pgNet, pgTrayClock, pgTrayIcon, pgHotKeys, pgSync };
 
     // `trayMenu` is the menu whose items the tray-icon page lists.
     explicit OptionsDialog(QMenu *trayMenu, QWidget *parent = nullptr);

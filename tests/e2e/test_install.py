@@ -174,9 +174,9 @@ class InstalledCopy(unittest.TestCase):
             guide = pathlib.Path(self.share, "Help.html").as_uri()
             self.assertTrue(wait_for(lambda: os.path.exists(opened) and guide in read(opened)),
                             read(opened) if os.path.exists(opened) else "nothing opened")
-            # 动作 > 报时 (the last but one entry) speaks the hour from the prefix's voices.
+            # 动作 > 报时 (the third entry from the end) speaks the hour from the prefix's voices.
             if "PULSE_SERVER" in env:
-                keys(shown[0], "alt+a", "Up Up", "Return")
+                keys(shown[0], "alt+a", "Up Up Up", "Return")
                 self.assertTrue(wait_for(lambda: sink_inputs_of(p.pid), step=0.02), "the chime played nothing")
 
             sock = os.path.join(env["XDG_RUNTIME_DIR"], "horalune", f"horalune-{p.pid}.sock")

@@ -116,6 +116,18 @@ private slots:
         QTest::newRow("holiday url in the clear") << "[Holiday]\r\nUrl=http://h.example/{year}.json\r\n"
                                                   << int(OptionsDialog::pgNet) << holidayError;
         QTest::newRow("holiday url") << "[Holiday]\r\nUrl=https://h.example/{year}.json\r\n" << -1 << "";
+        const QString syncScheme = "同步服务器地址须以 https:// 或 http:// 开头";
+        const QString syncLogin = "需要登录的同步服务器须用 https:// 地址";
+        QTest::newRow("sync server not web") << "[Sync]\r\nUrl=ftp://dav.example/\r\n" << int(OptionsDialog::pgSync)
+                                             << syncScheme;
+        QTest::newRow("sync server without host") << "[Sync]\r\nUrl=https://\r\n" << int(OptionsDialog::pgSync)
+                                                  << syncScheme;
+        // A login over plain http could be read on the way; on this machine it stays here.
+        QTest::newRow("sync login in the clear") << "[Sync]\r\nUrl=http://dav.example/\r\nUser=li\r\n"
+                                                 << int(OptionsDialog::pgSync) << syncLogin;
+        QTest::newRow("sync login to this machine") << "[Sync]\r\nUrl=http://127.0.0.1:5232/\r\nUser=li\r\n" << -1
+                                                    << "";
+        QTest::newRow("sync without login") << "[Sync]\r\nUrl=http://dav.example/\r\n" << -1 << "";
     }
     void refusedInputsShowTheirPage()
     {

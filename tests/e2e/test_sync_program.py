@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""The running program keeps its data folder in sync as a user meets it: at start, some seconds
+after another writer changed the todo list, and on 动作 > 立即同步, against Radicale on loopback
+with a login whose password is in a keyring of the test's own. A server that cannot be reached
+is said in the log and changes nothing. Needs the rig's X display."""
+import datetime
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+APP_DIR = os.environ["HORALUNE_APP_DIR"]
+PROGRAM = os.path.join(APP_DIR, "Horalune")
+CLI = os.path.join(APP_DIR, "horalune-cli")
+USER, PASSWORD = "li", "口令 pw"
+QUIET = "[General]\r\nTrayHintOnStart=0\r\nConfExit=0\r\n"
+
+
+def in_own_keyring():
+    """Runs this script again inside a private session bus with an unlocked keyring."""
+    if os.environ.get("HORALUNE_SYNC_KEYRING"):
+        return
+    home = tempfile.mkdtemp(prefix="horalune-syncprog-home.")
+    os.makedirs(os.path.join(home, "run"), mode=0o700)
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_RUNTIME_DIR=os.path.join(home, "run"), HORALUNE_SYNC_KEYRING="1")
+    cmd = ("printf '\\n' | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+           "exec /usr/bin/python3 \"$0\" \"$@\"")
+    r = subprocess.run(["dbus-run-session", "--", "sh", "-c", cmd, os.path.abspath(__file__)] + sys.argv[1:], env=env)
+    shutil.rmtree(home, ignore_errors=True)
+    sys.exit(r.returncode)
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def wait_for(pred, timeout, step=0.5):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = pred()
+        if value:
+            return value
+        time.sleep(step)
+    return pred()
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def read_log(data_dir):
+    path = os.path.join(data_dir, "Logs", "Log.txt")
+    if not os.path.exists(path):
+        return ""
+    with open(path, "rb") as f:
+        return f.read().decode("gbk", "replace")
+
+
+class ProgramSyncTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="horalune-syncprog.")
+        port = free_port()
+        with open(os.path.join(cls.tmp, "users"), "w") as f:
+            f.write("%s:%s\n" % (USER, PASSWORD))
+        with open(os.path.join(cls.tmp, "config"), "w") as f:
+            f.write("[server]\nhosts = 127.0.0.1:%d\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\n"
+                    "htpasswd_encryption = plain\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %s\n"
+                    "[logging]\nlevel = warning\n" % (port, os.path.join(cls.tmp, "users"), os.path.join(cls.tmp, "store")))
+        cls.radicale = subprocess.Popen(["/usr/bin/python3", "-m", "radicale", "--config", os.path.join(cls.tmp, "config")],
+                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(cls.tmp, "radicale.log"), "w"))
+        for _ in range(100):
+            try:
+                socket.create_connection(("127.0.0.1", port), 0.2).close()
+                break
+            except OSError:
+                time.sleep(0.1)
+        cls.url = "http://127.0.0.1:%d/" % port
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.radicale.terminate()
+        cls.radicale.wait()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def setUp(self):
+        self.procs = []
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+
+    def folder(self, name, url, extra=""):
+        d = os.path.join(self.tmp, name)
+        os.makedirs(os.path.join(d, "Data"))
+        with open(os.path.join(d, "Config.ini"), "wb") as f:
+            f.write((QUIET + "[Sync]\r\nUrl=%s\r\nUser=%s\r\n%s" % (url, USER, extra)).encode())
+        return d
+
+    def cli(self, d, *args, stdin=None):
+        r = subprocess.run([CLI, *args, "--data-dir", d], capture_output=True, timeout=120,
+                           input=stdin.encode() if stdin else None)
+        self.assertEqual(r.returncode, 0, "%s: %s" % (args, r.stderr.decode()))
+        return r.stdout.decode()
+
+    def start(self, d):
+        os.environ["HORALUNE_REGISTRY"] = os.path.join(d, "registry.ini")
+        with open(os.path.join(d, "stderr.txt"), "ab") as err:
+            p = subprocess.Popen([PROGRAM, "--data-dir", d], stdout=subprocess.DEVNULL, stderr=err)
+        self.procs.append(p)
+        return p
+
+    def window(self, p):
+        # The desk widgets are the program's windows too: the main window by its name.
+        def find():
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(p.pid), "--name", "^Horalune$"],
+                                 capture_output=True, text=True).stdout.split()
+            named = [w for w in out if subprocess.run(["xdotool", "getwindowname", w], capture_output=True,
+                                                      text=True).stdout.strip() == "Horalune"]
+            return named[0] if named else None
+        return wait_for(find, 20, 0.2)
+
+    def subjects_after_sync(self, d):
+        self.cli(d, "sync")
+        return sorted(row.split("\t")[6] for row in self.cli(d, "todo", "list").splitlines())
+
+    def test_program_syncs_at_start_after_a_change_and_on_request(self):
+        a, b = self.folder("A", self.url, "Every=0\r\n"), self.folder("B", self.url)
+        self.cli(a, "sync", "--password-stdin", stdin=PASSWORD + "\n")  # the keyring learns the password
+        self.cli(a, "todo", "add", "启动前的事")
+        p = self.start(a)
+        # At start.
+        self.assertTrue(wait_for(lambda: self.subjects_after_sync(b) == ["启动前的事"], 30),
+                        read_log(a) + read_bytes(os.path.join(a, "stderr.txt")).decode(errors="replace"))
+        # Another writer changes the list while the program runs: it follows some seconds later.
+        self.cli(a, "todo", "add", "运行中加的事 😀")
+        self.assertTrue(wait_for(lambda: self.subjects_after_sync(b) == ["启动前的事", "运行中加的事 😀"], 40),
+                        read_log(a))
+        # A memo set on the other machine arrives on 动作 > 立即同步 (the last entry).
+        today = datetime.date.today().isoformat()
+        self.cli(b, "memo", today, "另一台机器的备注")
+        self.cli(b, "sync")
+        w = self.window(p)
+        self.assertTrue(w, "no main window")
+        subprocess.run(["xdotool", "windowfocus", "--sync", w], check=True)
+        for keys in ("alt+a", "Up", "Return"):
+            subprocess.run(["xdotool", "key", "--delay", "100", keys], check=True)
+            time.sleep(0.3)
+        self.assertTrue(wait_for(lambda: self.cli(a, "memo", today) == "另一台机器的备注\n", 30), read_log(a))
+        self.assertGreaterEqual(read_log(a).count("同步完成"), 3, read_log(a))
+        self.assertIsNone(p.poll())
+
+    def test_unreachable_server_is_said_and_changes_nothing(self):
+        d = self.folder("C", "http://127.0.0.1:%d/" % free_port())
+        self.cli(d, "todo", "add", "留在本地")
+        before = read_bytes(os.path.join(d, "Data", "Todo.dat"))
+        p = self.start(d)
+        self.assertTrue(wait_for(lambda: "同步失败" in read_log(d), 30), read_log(d))
+        self.assertTrue(self.window(p))
+        self.assertEqual(read_bytes(os.path.join(d, "Data", "Todo.dat")), before)
+        self.assertIsNone(p.poll())
+
+
+if __name__ == "__main__":
+    in_own_keyring()
+    unittest.main(verbosity=2)

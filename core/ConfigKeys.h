@@ -137,6 +137,10 @@ struct ConfigKey
     /* Minutes between automatic syncs while the program runs; 0: only at start and after */                     \
     /* a local change. */                                                                                         \
     K(SyncEvery,               "Sync",       "Every",           Integer,     "30")                                 \
+    /* The server calendar (its path) of each kind; empty: the program's own, made when missing. */               \
+    K(SyncTodoCalendar,        "Sync",       "TodoCalendar",    String,      "")                                   \
+    K(SyncMemoCalendar,        "Sync",       "MemoCalendar",    String,      "")                                   \
+    K(SyncReminderCalendar,    "Sync",       "ReminderCalendar", String,     "")                                   \
                                                                                                                    \
     K(NetUsePxy,               "Net",        "UsePxy",          Bool,        "0")                                  \
     K(NetPxyAddr,              "Net",        "PxyAddr",         String,      "")                                   \

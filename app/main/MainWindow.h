@@ -347,6 +347,7 @@ private:
     QLabel *lblLeft = nullptr, *lblRight = nullptr, *Image3 = nullptr;
     QLabel *lblSync = nullptr;
     class SyncRunner *m_sync = nullptr;
+    QStringList m_syncWhere; // server, login and calendars of the running sync
     void ShowSyncLine(const QString &text, const QString &detail, bool failed);
     void SyncChangedFiles(const QStringList &names);
     void ReloadSyncedTasks();

@@ -34,8 +34,14 @@ void MainWindow::ApplySyncSettings()
     }
     m_sync->Configure(serverSet, CfgMgr->ReadInteger(Cfg::SyncEvery));
     lblSync->setVisible(serverSet);
-    // A server just set (or the program's start) syncs at once.
-    if (serverSet && !wasActive)
+    // The program's start, or another server, login or calendar, syncs at once.
+    QStringList where;
+    for (const ConfigKey *key : {&Cfg::SyncUrl, &Cfg::SyncUser, &Cfg::SyncTodoCalendar, &Cfg::SyncMemoCalendar,
+                                 &Cfg::SyncReminderCalendar})
+        where.append(CfgMgr->ReadString(*key).trimmed());
+    const bool moved = where != m_syncWhere;
+    m_syncWhere = where;
+    if (serverSet && (!wasActive || moved))
         m_sync->SyncNow();
 }
 

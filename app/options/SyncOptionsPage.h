@@ -4,6 +4,9 @@
 
 #include "ui/SettingsPage.h"
 
+#include <QList>
+#include <QStringList>
+
 class SyncOptionsPage : public SettingsPage
 {
     Q_OBJECT
@@ -14,5 +17,13 @@ public:
     bool Save() override;
 
 private:
+    void ReadCalendars();
+    // The box's choices: our own calendar, then the listed ones that hold its component.
+    void FillCalendarBox(class QComboBox *box, const QString &current);
+
     class QLineEdit *m_pass = nullptr;
+    QList<class QComboBox *> m_calendars;
+    class QLabel *m_calendarNote = nullptr;
+    class QProcess *m_reading = nullptr;
+    QList<QStringList> m_listed; // path, components, shown name
 };

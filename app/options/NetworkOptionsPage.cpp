@@ -1,5 +1,7 @@
 #include "app/options/NetworkOptionsPage.h"
 
+#include "app/options/KeyringPasswordField.h"
+
 #include "core/ConfigStore.h"
 #include "core/WeatherExchange.h"
 #include "tasks/SecretStore.h"
@@ -35,9 +37,7 @@ NetworkOptionsPage::NetworkOptionsPage(QWidget *parent) : SettingsPage(QStringLi
     grid->addWidget(new QLabel(QStringLiteral("用户名："), proxy), 1, 0);
     grid->addWidget(TextBox(Cfg::NetPxyUser, "edtPxyUser", proxy), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("密码："), proxy), 1, 2);
-    m_pass = new QLineEdit(proxy);
-    m_pass->setObjectName(QStringLiteral("edtPxyPass"));
-    m_pass->setEchoMode(QLineEdit::Password);
+    m_pass = new KeyringPasswordField(ProxySecretOwner, ProxySecretKey, QStringLiteral("代理服务器密码"), "edtPxyPass", proxy);
     m_pass->setMaximumWidth(110);
     grid->addWidget(m_pass, 1, 3);
     pl->addWidget(new QLabel(QStringLiteral("(不需要认证的服务器此项留空)"), proxy));
@@ -97,10 +97,7 @@ void NetworkOptionsPage::Load()
     const QString old = CfgMgr->ReadString(Cfg::NetPxyPass);
     if (!old.isEmpty() && KeychainSecretStore().Write(SecretOwner, SecretKey, old))
         CfgMgr->EraseKey(Cfg::NetPxyPass);
-    // The keyring is asked only when the user types a new password.
-    m_pass->clear();
-    m_pass->setPlaceholderText(QStringLiteral("不修改请留空"));
-    m_pass->setModified(false);
+    m_pass->Load();
 }
 
 bool NetworkOptionsPage::Check(QString &error)
@@ -128,17 +125,6 @@ bool NetworkOptionsPage::Check(QString &error)
 
 bool NetworkOptionsPage::Save()
 {
-    bool changed = SettingsPage::Save();
-    if (m_pass->isModified()) {
-        KeychainSecretStore keyring;
-        QString error;
-        const bool ok = m_pass->text().isEmpty() ? keyring.Remove(SecretOwner, SecretKey, &error)
-                                                 : keyring.Write(SecretOwner, SecretKey, m_pass->text(), &error);
-        if (ok)
-            m_pass->setModified(false);
-        else
-            SaveError = QStringLiteral("代理服务器密码无法存入密钥环：") + error;
-        changed = true;
-    }
-    return changed;
+    const bool changed = SettingsPage::Save();
+    return m_pass->Save(SaveError) || changed;
 }

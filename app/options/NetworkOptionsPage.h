@@ -13,5 +13,5 @@ public:
     bool Save() override;
 
 private:
-    class QLineEdit *m_pass = nullptr;
+    class KeyringPasswordField *m_pass = nullptr;
 };

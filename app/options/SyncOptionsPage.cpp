@@ -1,5 +1,7 @@
 #include "app/options/SyncOptionsPage.h"
 
+#include "app/options/KeyringPasswordField.h"
+
 #include "core/Common.h"
 #include "core/ConfigStore.h"
 #include "core/Globals.h"
@@ -20,11 +22,6 @@
 
 #include <memory>
 
-namespace {
-const QString SecretOwner = QString::fromLatin1(SyncSecretOwner);
-const QString SecretKey = QString::fromLatin1(SyncSecretKey);
-} // namespace
-
 SyncOptionsPage::SyncOptionsPage(QWidget *parent) : SettingsPage(QStringLiteral("同步"), parent)
 {
     QGroupBox *server = Group(QStringLiteral("CalDAV 服务器"));
@@ -39,9 +36,7 @@ SyncOptionsPage::SyncOptionsPage(QWidget *parent) : SettingsPage(QStringLiteral(
     grid->addWidget(new QLabel(QStringLiteral("用户名："), server), 1, 0);
     grid->addWidget(TextBox(Cfg::SyncUser, "edtSyncUser", server), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("密码："), server), 2, 0);
-    m_pass = new QLineEdit(server);
-    m_pass->setObjectName(QStringLiteral("edtSyncPass"));
-    m_pass->setEchoMode(QLineEdit::Password);
+    m_pass = new KeyringPasswordField(SyncSecretOwner, SyncSecretKey, QStringLiteral("同步服务器密码"), "edtSyncPass", server);
     grid->addWidget(m_pass, 2, 1);
     sl->addWidget(new QLabel(QStringLiteral("(不需要登录的服务器，用户名和密码留空)"), server));
 
@@ -112,10 +107,7 @@ SyncOptionsPage::SyncOptionsPage(QWidget *parent) : SettingsPage(QStringLiteral(
 void SyncOptionsPage::Load()
 {
     SettingsPage::Load();
-    // The keyring is asked only when the user types a new password.
-    m_pass->clear();
-    m_pass->setPlaceholderText(QStringLiteral("不修改请留空"));
-    m_pass->setModified(false);
+    m_pass->Load();
 }
 
 bool SyncOptionsPage::Check(QString &error)
@@ -140,19 +132,8 @@ bool SyncOptionsPage::Check(QString &error)
 
 bool SyncOptionsPage::Save()
 {
-    bool changed = SettingsPage::Save();
-    if (m_pass->isModified()) {
-        KeychainSecretStore keyring;
-        QString error;
-        const bool ok = m_pass->text().isEmpty() ? keyring.Remove(SecretOwner, SecretKey, &error)
-                                                 : keyring.Write(SecretOwner, SecretKey, m_pass->text(), &error);
-        if (ok)
-            m_pass->setModified(false);
-        else
-            SaveError = QStringLiteral("同步服务器密码无法存入密钥环：") + error;
-        changed = true;
-    }
-    return changed;
+    const bool changed = SettingsPage::Save();
+    return m_pass->Save(SaveError) || changed;
 }
 
 void SyncOptionsPage::FillCalendarBox(QComboBox *box, const QString &current)

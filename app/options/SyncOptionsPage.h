@@ -21,7 +21,7 @@ private:
     // The box's choices: our own calendar, then the listed ones that hold its component.
     void FillCalendarBox(class QComboBox *box, const QString &current);
 
-    class QLineEdit *m_pass = nullptr;
+    class KeyringPasswordField *m_pass = nullptr;
     QList<class QComboBox *> m_calendars;
     class QLabel *m_calendarNote = nullptr;
     class QProcess *m_reading = nullptr;

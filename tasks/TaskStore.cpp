@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <stdexcept>
@@ -577,6 +578,23 @@ bool TaskStore::LoadTasks()
         if (i < TaskList.size())
             CheckWindow(*TaskList[i], false);
     return ok;
+}
+
+void TaskStore::ReloadTasks()
+{
+    QHash<QString, QPair<QString, QString>> marks;
+    for (const auto &t : TaskList)
+        marks.insert(t->ID, {t->P(TP::RanAtBoot), t->P(TP::RanAtShutdown)});
+    LoadTaskFile();
+    // The file may hold marks of an earlier run; only this run's count.
+    for (const auto &t : TaskList) {
+        const auto m = marks.value(t->ID);
+        t->P(TP::RanAtBoot) = m.first;
+        t->P(TP::RanAtShutdown) = m.second;
+    }
+    for (size_t i = TaskList.size(); i-- > 0;)
+        if (i < TaskList.size())
+            CheckWindow(*TaskList[i], false);
 }
 
 void TaskStore::ResumeCheck()

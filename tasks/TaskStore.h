@@ -143,6 +143,9 @@ public:
     // Start: converts the older file, loads the task file, clears the per-run marks and
     // checks every window.
     bool LoadTasks();
+    // The task file changed under the running program (a sync): read it again, keeping the
+    // marks of this run.
+    void ReloadTasks();
     // Resume from suspend: every task's overdue check and window check.
     void ResumeCheck();
     // The window check of every task (after a time-zone or settings change).

@@ -81,6 +81,5 @@ void MainWindow::ReloadSyncedTasks()
         QTimer::singleShot(2000, this, &MainWindow::ReloadSyncedTasks);
         return;
     }
-    TaskMgr->LoadTaskFile();
-    TaskMgr->RecomputeAll();
+    TaskMgr->ReloadTasks();
 }

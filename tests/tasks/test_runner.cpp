@@ -234,6 +234,20 @@ TEST_F(TaskFixture, ShutdownTasksRunOnTheFirstRequestOnly)
     EXPECT_EQ(mgr->RunShutdownTasks(), 0);
 }
 
+// A sync rewrites the task file while the program runs; reading it again keeps what this run
+// did (a shutdown task ran once) and ignores what an earlier run left in the file.
+TEST_F(TaskFixture, ReloadAfterASyncKeepsThisRunsShutdownMarks)
+{
+    AddTask(QStringLiteral("s1"), 11);
+    EXPECT_EQ(mgr->RunShutdownTasks(), 1);
+    mgr->ReloadTasks();
+    EXPECT_EQ(mgr->RunShutdownTasks(), 0);
+    // The next run: the file still holds the last run's mark.
+    mgr->LoadTasks();
+    mgr->ReloadTasks();
+    EXPECT_EQ(mgr->RunShutdownTasks(), 1);
+}
+
 TEST_F(TaskFixture, DeleteAfterRunLeavesNoTraceAndNothingInTheBin)
 {
     clock.Set("2024-05-10 09:59:00");

@@ -12,18 +12,21 @@
 #include <QLockFile>
 #include <QTextStream>
 
-// sync [--data-dir DIR] [--password-stdin]
+// sync [--data-dir DIR] [--password-stdin] [--calendars]
 int CmdSync(const QStringList &args)
 {
     QString dataDir;
-    bool passwordFromStdin = false;
+    bool passwordFromStdin = false, listCalendars = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--data-dir") && i + 1 < args.size())
             dataDir = args[++i];
         else if (args[i] == QLatin1String("--password-stdin"))
             passwordFromStdin = true;
+        else if (args[i] == QLatin1String("--calendars"))
+            listCalendars = true;
         else
-            return CliFail(QStringLiteral("usage: horalune-cli sync [--data-dir DIR] [--password-stdin]"), 2);
+            return CliFail(
+                QStringLiteral("usage: horalune-cli sync [--data-dir DIR] [--password-stdin] [--calendars]"), 2);
     }
     InitPaths(dataDir);
     const ConfigStore config;
@@ -54,6 +57,23 @@ int CmdSync(const QStringList &args)
     auto password = []() { return QString(); };
 #endif
 
+    // The calendars to choose from: path, components, shown name.
+    if (listCalendars) {
+        CalDavClient client(server, user, password);
+        QUrl home;
+        QList<DavCalendar> calendars;
+        QString error;
+        if (!client.Discover(&home, &error) || !client.Calendars(home, &calendars, &error))
+            return CliFail(QStringLiteral("无法读取日历列表：") + error, 1);
+        QTextStream out(stdout);
+        out.setEncoding(QStringConverter::Utf8);
+        for (const DavCalendar &c : calendars)
+            out << c.url.path() << '\t' << c.components.join(QLatin1Char(',')) << '\t'
+                << QString(c.displayName).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                << '\n';
+        return 0;
+    }
+
     // One sync of a data folder at a time; a lock left by a killed run is taken over.
     QDir().mkpath(AppPath + QStringLiteral("Data/Sync"));
     QLockFile lock(AppPath + QStringLiteral("Data/Sync/sync.lock"));
@@ -62,6 +82,9 @@ int CmdSync(const QStringList &args)
 
     CalDavClient client(server, user, password);
     SyncEngine engine(AppPath, client, server);
+    engine.ChooseCalendar(ItemMapping::Todo, config.ReadString(Cfg::SyncTodoCalendar));
+    engine.ChooseCalendar(ItemMapping::Memo, config.ReadString(Cfg::SyncMemoCalendar));
+    engine.ChooseCalendar(ItemMapping::Reminder, config.ReadString(Cfg::SyncReminderCalendar));
     SyncCounts counts;
     QString error;
     // The result goes to the program's log as well.

@@ -3,6 +3,12 @@
 #include "calendar/CalendarStore.h"
 #include "core/Common.h"
 #include "core/Globals.h"
+#include "tasks/TaskFile.h"
+#include "tasks/TaskStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -300,5 +306,259 @@ bool MemoLocalStore::Prepare(QByteArray *bytes, QHash<QString, QString> *keys, Q
         keys->insert(it.key(), it.key());
     }
     *bytes = ini.ToBytes();
+    return true;
+}
+
+// ---- reminders ----
+
+namespace {
+
+const QString kUsing = QStringLiteral("Using");
+const QString kDeleted = QStringLiteral("Deled");
+
+// Parameters that are not options: this machine's run state, what is derived, the schedule
+// (fields of their own), the text, and secrets.
+bool IsOption(int i)
+{
+    static const QSet<int> other = {
+        TP::ScheduleText,  TP::LastRun,      TP::NextRun,     TP::State,         TP::ScheduleKind,   TP::SchedA,
+        TP::SchedB,        TP::ReminderText, TP::IDCopy,      TP::ReminderShown, TP::ReminderHidden, TP::SchedC,
+        TP::WindowStart,   TP::WindowEnd,    TP::NoEnd,       TP::StartPending,  TP::Lunar,          TP::MailPassword,
+        TP::RanAtShutdown, TP::DialPassword, TP::ScratchList, TP::RanAtBoot,     TP::LunarLeap,      TP::DayFilter};
+    return !other.contains(i);
+}
+
+TaskItem NewReminder()
+{
+    TaskItem t;
+    SetNewTaskDefaults(t);
+    t.P(TP::ActionCode) = QStringLiteral("0");
+    t.P(TP::ActionGroup) = t.P(TP::ActionName) = QStringLiteral("提醒");
+    t.P(TP::LastRun) = TaskWords::NeverRun;
+    t.P(TP::State) = TaskWords::Started;
+    return t;
+}
+
+QString OptionsOf(const TaskItem &t)
+{
+    QJsonObject o;
+    for (int i = 0; i < TP::Count; ++i)
+        if (IsOption(i) && !t.P(i).isEmpty())
+            o.insert(QString::number(i), t.P(i));
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// Writes the fields that differ into the task; a changed schedule gets its text and next run
+// from the task rules, as the task editor's do.
+void ApplyReminder(const SyncFields &f, TaskItem &t, TaskStore &rules)
+{
+    const SyncFields now = ReminderLocalStore::FieldsOf(t);
+    auto changed = [&](const char *k) { return now.value(QLatin1String(k)) != f.value(QLatin1String(k)); };
+    if (changed("name"))
+        t.Name = f.value(QStringLiteral("name"));
+    if (changed("text"))
+        t.P(TP::ReminderText) =
+            f.value(QStringLiteral("text")).isEmpty() ? QString() : MemoTextToHex(f.value(QStringLiteral("text")));
+    if (changed("options")) {
+        const QJsonObject o = QJsonDocument::fromJson(f.value(QStringLiteral("options")).toUtf8()).object();
+        for (int i = 0; i < TP::Count; ++i)
+            if (IsOption(i))
+                t.P(i) = o.value(QString::number(i)).toString();
+    }
+    bool schedule = false;
+    for (const char *k : {"kind", "lunar", "a", "b", "c", "leap", "days", "start", "end", "noend"})
+        schedule = schedule || changed(k);
+    if (schedule) {
+        ScheduleInput in;
+        in.Kind = TaskInt(f.value(QStringLiteral("kind")), 6);
+        in.A = f.value(QStringLiteral("a"));
+        in.B = f.value(QStringLiteral("b"));
+        in.C = f.value(QStringLiteral("c"));
+        in.Lunar = TaskFlag(f.value(QStringLiteral("lunar")));
+        for (const QString &d : in.A.split(QLatin1Char('|')).mid(1))
+            if (const int n = TaskInt(d, 0); n >= 1 && n <= 7)
+                in.WeekDays.append(n);
+        in.WindowStart = f.value(QStringLiteral("start"));
+        in.WindowEnd = f.value(QStringLiteral("end"));
+        in.NoEnd = f.value(QStringLiteral("noend")) != QLatin1String("0");
+        t.P(TP::ScheduleKind) = QString::number(in.Kind);
+        t.P(TP::LunarLeap) = f.value(QStringLiteral("leap"));
+        t.P(TP::DayFilter) = f.value(QStringLiteral("days"));
+        rules.ApplySchedule(in, t);
+        t.P(TP::ScheduleKind) = f.value(QStringLiteral("kind"));
+        t.P(TP::Lunar) = f.value(QStringLiteral("lunar"));
+        t.P(TP::SchedC) = f.value(QStringLiteral("c"));
+    }
+    const bool enabled = f.value(QStringLiteral("enabled")) != QLatin1String("0");
+    if (enabled && (schedule || changed("enabled"))) {
+        t.P(TP::State) = TaskWords::Started;
+        rules.ComputeNextRun(t);
+    } else if (!enabled) {
+        t.P(TP::State) = TaskWords::Stopped;
+    }
+    t.P(TP::ScratchList) = QStringLiteral("-1");
+    t.SyncDisplay();
+}
+
+} // namespace
+
+bool ReminderLocalStore::Syncs(const TaskItem &t)
+{
+    const int kind = TaskInt(t.P(TP::ScheduleKind), -1);
+    return !t.ID.isEmpty() && ActionOf(t) == acReminder && kind >= 2 && kind <= 6;
+}
+
+SyncFields ReminderLocalStore::FieldsOf(const TaskItem &t)
+{
+    // The schedule's values as the file stores them, so another machine stores the same.
+    auto flag = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {{QStringLiteral("name"), t.Name},
+            {QStringLiteral("text"), HexToMemo(t.P(TP::ReminderText)).join(QLatin1Char('\n'))},
+            {QStringLiteral("kind"), t.P(TP::ScheduleKind)},
+            {QStringLiteral("lunar"), t.P(TP::Lunar)},
+            {QStringLiteral("a"), t.P(TP::SchedA)},
+            {QStringLiteral("b"), t.P(TP::SchedB)},
+            {QStringLiteral("c"), t.P(TP::SchedC)},
+            {QStringLiteral("leap"), t.P(TP::LunarLeap)},
+            {QStringLiteral("days"), t.P(TP::DayFilter)},
+            {QStringLiteral("start"), t.P(TP::WindowStart)},
+            {QStringLiteral("end"), t.P(TP::WindowEnd)},
+            {QStringLiteral("noend"), flag(TaskFlag(t.P(TP::NoEnd)))},
+            {QStringLiteral("enabled"), flag(t.P(TP::State) != TaskWords::Stopped)},
+            {QStringLiteral("options"), OptionsOf(t)}};
+}
+
+QString ReminderLocalStore::DefaultOptions() { return OptionsOf(NewReminder()); }
+
+bool ReminderLocalStore::Load(QString *error)
+{
+    m_items.clear();
+    m_updates.clear();
+    m_removed.clear();
+    m_added.clear();
+    m_changed = false;
+    QFile f(m_file);
+    QByteArray bytes;
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法读取任务文件 %1").arg(m_file);
+            return false;
+        }
+        bytes = f.readAll();
+    }
+    TaskDocument doc;
+    QString reason;
+    if (!bytes.trimmed().isEmpty() && !doc.Parse(bytes, &reason)) {
+        *error = QStringLiteral("任务文件已损坏（%1），未同步").arg(reason);
+        return false;
+    }
+    if (const TaskNode *in = doc.FindSection(kUsing))
+        for (const TaskNode &n : in->Children) {
+            const TaskItem t = TaskFromText(n.Name, n.Text);
+            // A schedule without a time to start at (a week without days) has no event to be.
+            if (Syncs(t) && ItemMapping::CanWriteReminder(FieldsOf(t)))
+                m_items.append({t.ID, FieldsOf(t)});
+        }
+    return true;
+}
+
+QList<QPair<QString, SyncFields>> ReminderLocalStore::Items() const
+{
+    QList<QPair<QString, SyncFields>> out;
+    for (const auto &item : m_items)
+        if (!m_removed.contains(item.first))
+            out.append({item.first, m_updates.value(item.first, item.second)});
+    return out + m_added;
+}
+
+QString ReminderLocalStore::Update(const QString &key, const SyncFields &fields)
+{
+    for (auto &added : m_added)
+        if (added.first == key) {
+            added.second = fields;
+            m_changed = true;
+            return key;
+        }
+    m_updates.insert(key, fields);
+    m_changed = true;
+    return key;
+}
+
+void ReminderLocalStore::Remove(const QString &key)
+{
+    m_removed.insert(key);
+    m_changed = true;
+}
+
+QString ReminderLocalStore::Add(const SyncFields &fields)
+{
+    const QString id = NewGuidString();
+    m_added.append({id, fields});
+    m_changed = true;
+    return id;
+}
+
+bool ReminderLocalStore::Prepare(QByteArray *bytes, QHash<QString, QString> *keys, QString *error)
+{
+    // Read again and change only the tasks synced here, as the program's own saves do: the
+    // running program may have saved other tasks meanwhile.
+    QFile f(m_file);
+    QByteArray now;
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法读取任务文件 %1").arg(m_file);
+            return false;
+        }
+        now = f.readAll();
+    }
+    TaskDocument doc;
+    QString reason;
+    if (!now.trimmed().isEmpty() && !doc.Parse(now, &reason)) {
+        *error = QStringLiteral("任务文件已损坏（%1），未同步").arg(reason);
+        return false;
+    }
+    // The task rules save as they compute: into a scratch file, never the real one.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        *error = QStringLiteral("无法建立临时文件夹");
+        return false;
+    }
+    TaskStore rules;
+    rules.SetFiles(scratch.path() + QStringLiteral("/Task.dat"), scratch.path() + QStringLiteral("/Tasks.dat"));
+    rules.ModuleEnabled = [] { return true; };
+    TaskNode &in = doc.Section(kUsing);
+    QList<TaskNode> binned;
+    keys->clear();
+    for (auto it = m_updates.cbegin(); it != m_updates.cend(); ++it) {
+        keys->insert(it.key(), it.key());
+        if (m_removed.contains(it.key()))
+            continue;
+        // A task deleted here meanwhile stays deleted; the next run sends the deletion.
+        if (TaskNode *n = in.Find(it.key())) {
+            TaskItem t = TaskFromText(n->Name, n->Text);
+            ApplyReminder(it.value(), t, rules);
+            n->Text = BuildTaskText(t);
+        }
+    }
+    for (const QString &id : m_removed) {
+        keys->insert(id, id);
+        // Deleted on another machine: into the recycle bin, where the user can still get it back.
+        if (const TaskNode *n = in.Find(id)) {
+            binned.append(TaskNode{id, n->Text, {}});
+            in.Remove(id);
+        }
+    }
+    for (const auto &added : std::as_const(m_added)) {
+        keys->insert(added.first, added.first);
+        TaskItem t = NewReminder();
+        t.ID = added.first;
+        t.P(TP::IDCopy) = t.ID;
+        ApplyReminder(added.second, t, rules);
+        in.Children.append(TaskNode{t.ID, BuildTaskText(t), {}});
+    }
+    // Last: adding the section may move the one `in` refers to.
+    if (!binned.isEmpty())
+        doc.Section(kDeleted).Children.append(binned);
+    *bytes = doc.Serialize();
     return true;
 }

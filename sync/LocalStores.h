@@ -4,18 +4,20 @@
 // written in one atomic save.
 //
 // Keys: a todo item is known by its creation time (the n-th item of one creation time gets
-// "#n"), as the todo file's own merge knows it; a memo by its day.
+// "#n"), as the todo file's own merge knows it; a memo by its day; a reminder task by its ID.
 #pragma once
 
 #include "core/IniFile.h"
 #include "core/TodoFile.h"
 #include "sync/ItemMapping.h"
+#include "tasks/TaskItem.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 class LocalStore
@@ -89,4 +91,30 @@ private:
     QList<QPair<QString, SyncFields>> m_items;
     QHash<QString, QString> m_rawKeys; // day -> the key as the file spells it
     QHash<QString, QString> m_changes; // day -> new text, empty to remove
+};
+
+// The reminder tasks of the task file whose schedule is a point in time (once, daily, weekly,
+// monthly, yearly, lunar monthly and yearly). Every other task stays out of the sync: it acts on
+// this machine only, or its schedule counts from this machine's start, idle time or shutdown.
+class ReminderLocalStore : public LocalStore
+{
+public:
+    explicit ReminderLocalStore(const QString &fileName) : LocalStore(fileName) {}
+    bool Load(QString *error) override;
+    QList<QPair<QString, SyncFields>> Items() const override;
+    QString Update(const QString &key, const SyncFields &fields) override;
+    void Remove(const QString &key) override;
+    QString Add(const SyncFields &fields) override;
+    bool Prepare(QByteArray *bytes, QHash<QString, QString> *keys, QString *error) override;
+
+    static bool Syncs(const TaskItem &task);
+    static SyncFields FieldsOf(const TaskItem &task);
+    // The options of a reminder made the way the task editor makes one.
+    static QString DefaultOptions();
+
+private:
+    QList<QPair<QString, SyncFields>> m_items; // as read
+    QHash<QString, SyncFields> m_updates;
+    QSet<QString> m_removed;
+    QList<QPair<QString, SyncFields>> m_added;
 };

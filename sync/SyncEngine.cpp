@@ -53,6 +53,7 @@ private:
     bool Send(const QString &uid, const SyncEntry &entry, const SyncFields &fields, const QByteArray &serverIcs,
               const QString &etag, bool localStays, bool *retry, QString *error);
     bool Refetch(const QString &uid, const QString &href, QString *error);
+    QString SettledToken(const QString &token);
     QString HrefFor(const QString &uid) const { return PathOf(m_calendar) + uid + QStringLiteral(".ics"); }
 
     CalDavClient &m_client;
@@ -70,6 +71,7 @@ private:
     QDateTime m_localTime;
     QList<SyncFields> m_copies; // conflict copies still to make
     QSet<QString> m_takenDays;  // memo days given to a server item in this run
+    QSet<QString> m_skipped;    // known items the server now holds in a form not held here
 };
 
 bool KindSync::Fetch(QString *token, QString *error)
@@ -186,7 +188,17 @@ bool KindSync::ReadItem(const QString &href, const QString &etag, const QByteArr
     s.href = href;
     s.etag = etag;
     s.ics = ics;
-    if (!m_map.Read(ics, &s.uid, &s.fields, &s.modified)) {
+    bool skip = false;
+    if (!m_map.Read(ics, &s.uid, &s.fields, &s.modified, &skip)) {
+        if (skip) {
+            // Left on the server as it is; a local copy it was linked to stays as it is too.
+            ++m_counts->skipped;
+            const QString known = m_uidOfHref.value(href);
+            m_skipped.insert(known.isEmpty() ? s.uid : known);
+            m_server.remove(known.isEmpty() ? s.uid : known);
+            m_gone.remove(known.isEmpty() ? s.uid : known);
+            return true;
+        }
         *error = QStringLiteral("服务器上的项目 %1 无法读取，未同步").arg(href);
         return false;
     }
@@ -194,6 +206,7 @@ bool KindSync::ReadItem(const QString &href, const QString &etag, const QByteArr
     const QString known = m_uidOfHref.value(href);
     if (!known.isEmpty())
         s.uid = known;
+    m_skipped.remove(s.uid);
     m_server.insert(s.uid, s);
     m_gone.remove(s.uid);
     return true;
@@ -217,6 +230,46 @@ bool KindSync::Refetch(const QString &uid, const QString &href, QString *error)
     if (before.isEmpty())
         m_uidOfHref.remove(href);
     return ok;
+}
+
+// The token taken before this run's own uploads does not cover them: an item made here and
+// deleted elsewhere before the next run would be a change some servers never report against
+// it. The changes since that token are asked for once more; when they are only this run's
+// own, the newer token stands for the state now. Otherwise the old one stays.
+QString KindSync::SettledToken(const QString &token)
+{
+    if (token.isEmpty())
+        return token;
+    const QByteArray body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                           "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>%1</d:sync-token>"
+                                           "<d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+                                           "</d:sync-collection>")
+                                .arg(token.toHtmlEscaped())
+                                .toUtf8();
+    const DavReply r = m_client.Report(m_calendar, 0, body);
+    DavMultistatus ms;
+    QString unused;
+    if (!CalDavClient::ReadMultistatus(r, QString(), &ms, &unused) || ms.syncToken.isEmpty())
+        return token;
+    QHash<QString, QString> etagOf; // href -> the ETag this run left there
+    for (const SyncEntry &e : std::as_const(m_next.entries))
+        if (!e.pending)
+            etagOf.insert(e.href, e.etag);
+    const QString calPath = PathOf(m_calendar);
+    for (const DavResponse &resp : ms.responses) {
+        const QString href = PathOf(m_client.Resolve(m_calendar, resp.href));
+        if (href == calPath || href.endsWith(QLatin1Char('/'))) {
+            if (href == calPath && resp.status == 507)
+                return token; // cut short: more to tell than this
+            continue;
+        }
+        const bool ours = resp.status == 404 || resp.status == 410
+                              ? !etagOf.contains(href)
+                              : etagOf.contains(href) && etagOf.value(href) == resp.etag && !resp.etag.isEmpty();
+        if (!ours)
+            return token;
+    }
+    return ms.syncToken;
 }
 
 bool KindSync::Send(const QString &uid, const SyncEntry &entry, const SyncFields &fields, const QByteArray &serverIcs,
@@ -261,6 +314,8 @@ bool KindSync::Send(const QString &uid, const SyncEntry &entry, const SyncFields
 bool KindSync::Step(const QString &uid, bool *retry, QString *error)
 {
     *retry = false;
+    if (m_skipped.contains(uid))
+        return true;
     SyncEntry *e = m_next.entries.contains(uid) ? &m_next.entries[uid] : nullptr;
     const bool hasLocal = e && m_local.contains(e->key);
     const SyncFields local = hasLocal ? m_local.value(e->key) : SyncFields();
@@ -425,6 +480,7 @@ bool KindSync::Run(const QString &stateFile, const QString &server, QString *err
     QString token;
     if (!Fetch(&token, error))
         return false;
+    const int sentBefore = m_counts->sent + m_counts->deletedThere;
 
     // New local items get their UIDs now, stored before anything is sent, so a create cut
     // short by a kill is recognised on the next run instead of made twice.
@@ -487,8 +543,12 @@ bool KindSync::Run(const QString &stateFile, const QString &server, QString *err
             continue;
         // A new item, made now: its own creation time keeps it apart from the original.
         SyncFields copy = loser;
-        copy[QStringLiteral("subject")] = loser.value(QStringLiteral("subject")) + QStringLiteral("（冲突副本）");
-        copy[QStringLiteral("created")] = SyncTimeText(QDateTime::currentDateTime());
+        const QString title = m_map.TitleField();
+        copy[title] = loser.value(title) + QStringLiteral("（冲突副本）");
+        if (m_map.kind() == ItemMapping::Todo)
+            copy[QStringLiteral("created")] = SyncTimeText(QDateTime::currentDateTime());
+        else // kept to read, not to ring a second time
+            copy[QStringLiteral("enabled")] = QStringLiteral("0");
         SyncEntry e;
         e.uid = uid;
         e.href = HrefFor(uid);
@@ -501,7 +561,7 @@ bool KindSync::Run(const QString &stateFile, const QString &server, QString *err
             return false;
     }
 
-    m_next.token = token;
+    m_next.token = m_counts->sent + m_counts->deletedThere > sentBefore ? SettledToken(token) : token;
     if (!m_store.Changed()) {
         if (!m_next.Save(stateFile, error))
             return false;
@@ -562,19 +622,36 @@ bool SyncEngine::SyncKind(ItemMapping::Kind kind, const QUrl &home, const QList<
     std::unique_ptr<LocalStore> store;
     if (kind == ItemMapping::Todo)
         store = std::make_unique<TodoLocalStore>(m_dataDir + QStringLiteral("Data/Todo.dat"));
-    else
+    else if (kind == ItemMapping::Memo)
         store = std::make_unique<MemoLocalStore>(m_dataDir + QStringLiteral("Data/Memo.dat"));
+    else
+        store = std::make_unique<ReminderLocalStore>(m_dataDir + QStringLiteral("Data/Task.dat"));
     RollForward(stateFile, store->FileName());
 
-    // The calendar of this kind: the one used last time, else ours under the home, made when missing.
+    // The calendar of this kind: the one the user chose, else the one used last time, else ours
+    // under the home, made when missing.
     SyncState last;
     QString unused;
     last.Load(stateFile, &unused);
     const QUrl own = home.resolved(QUrl(map.CalendarSegment()));
     QUrl calendar;
-    for (const DavCalendar &c : calendars)
-        if (PathOf(c.url) == PathOf(QUrl(last.calendar)) && !last.calendar.isEmpty())
-            calendar = c.url;
+    const QString chosen = m_chosen.value(kind);
+    if (!chosen.isEmpty()) {
+        for (const DavCalendar &c : calendars)
+            if (PathOf(c.url) == PathOf(home.resolved(QUrl(chosen))))
+                calendar = c.url;
+        if (calendar.isEmpty()) {
+            *error = QStringLiteral("所选的日历 %1 在服务器上不存在").arg(chosen);
+            return false;
+        }
+        // The last synced copies belong to the calendar left: this one starts as a first sync.
+        if (!last.calendar.isEmpty() && PathOf(QUrl(last.calendar)) != PathOf(calendar))
+            QFile::remove(stateFile);
+    }
+    if (calendar.isEmpty())
+        for (const DavCalendar &c : calendars)
+            if (PathOf(c.url) == PathOf(QUrl(last.calendar)) && !last.calendar.isEmpty())
+                calendar = c.url;
     if (calendar.isEmpty())
         for (const DavCalendar &c : calendars)
             if (PathOf(c.url) == PathOf(own))
@@ -594,10 +671,18 @@ bool SyncEngine::Run(SyncCounts *counts, QString *error)
     QUrl home;
     QList<DavCalendar> calendars;
     bool ok = m_client.Discover(&home, error) && m_client.Calendars(home, &calendars, error);
-    for (ItemMapping::Kind kind : {ItemMapping::Todo, ItemMapping::Memo})
-        ok = ok && SyncKind(kind, home, calendars, counts, error);
+    // What the kinds that finished brought in stays, even when a later one fails.
+    bool keptHere = false;
+    for (ItemMapping::Kind kind : {ItemMapping::Todo, ItemMapping::Memo, ItemMapping::Reminder}) {
+        if (!ok)
+            break;
+        const int before = counts->received + counts->deletedHere + counts->conflicts;
+        ok = SyncKind(kind, home, calendars, counts, error);
+        keptHere = keptHere || (ok && counts->received + counts->deletedHere + counts->conflicts != before);
+    }
     if (!ok)
-        *error = QStringLiteral("同步失败：%1。本地文件未改动").arg(*error);
+        *error = keptHere ? QStringLiteral("同步失败：%1。此前已同步的部分已保存").arg(*error)
+                          : QStringLiteral("同步失败：%1。本地文件未改动").arg(*error);
     return ok;
 }
 
@@ -610,5 +695,7 @@ QString SyncEngine::Summary(const SyncCounts &c)
                        .arg(c.deletedThere);
     if (c.conflicts)
         text += QStringLiteral("，冲突 %1 项（另一方的内容留作“冲突副本”）").arg(c.conflicts);
+    if (c.skipped)
+        text += QStringLiteral("，跳过服务器上 %1 项（本机无法表示，原样保留）").arg(c.skipped);
     return text;
 }

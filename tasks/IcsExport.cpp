@@ -242,42 +242,20 @@ void AddTasks(const QList<TaskItem> &tasks, int from, int to, QList<IcsEvent> &o
             e.lunarRule = rule;
             out.append(e);
         };
-        try {
-            if (kind == 6) {
+        if (kind == 6) {
+            try {
                 const QStringList ymd = t.P(TP::SchedA).trimmed().split(QLatin1Char('-'));
                 if (ymd.size() == 3)
                     add(LunarScheduleDate(TaskInt(ymd[0], 0), TaskInt(ymd[1], 0), TaskInt(ymd[2], 0)), QString(),
                         QString());
-                continue;
+            } catch (const std::exception &) {
+                // A date the calendar cannot give (outside its years): nothing to show.
             }
-            const int d = TaskInt(t.P(TP::SchedA), 0);
-            if (d < 1 || d > 31)
-                continue;
-            const int ruleDay = std::min(d, 30);
-            if (kind == 5) {
-                const int m = TaskInt(t.P(TP::SchedC), 0);
-                if (m < 1 || m > 12)
-                    continue;
-                const bool leap = TaskFlag(t.P(TP::LunarLeap));
-                const QString rule = QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=%1%2;BYMONTHDAY=%3;SKIP=BACKWARD")
-                                         .arg(m)
-                                         .arg(leap ? QStringLiteral("L") : QString())
-                                         .arg(ruleDay);
-                for (int ly = std::max(from - 1, MinYear); ly <= std::min(to, MaxYear); ++ly)
-                    add(LunarScheduleDate(ly, m, d, leap), QStringLiteral("-%1").arg(ly), rule);
-            } else {
-                // Monthly lunar schedules pass over leap months: months 1..12 only.
-                const QString rule = QStringLiteral("RSCALE=CHINESE;FREQ=MONTHLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;"
-                                                    "BYMONTHDAY=%1;SKIP=BACKWARD")
-                                         .arg(ruleDay);
-                for (int ly = std::max(from - 1, MinYear); ly <= std::min(to, MaxYear); ++ly)
-                    for (int m = 1; m <= 12; ++m)
-                        add(LunarScheduleDate(ly, m, d), QStringLiteral("-%1-%2").arg(ly).arg(m, 2, 10, QLatin1Char('0')),
-                            rule);
-            }
-        } catch (const std::exception &) {
-            // A date the calendar cannot give (outside its years): nothing to show.
+            continue;
         }
+        const QString rule = LunarTaskRule(t);
+        for (const LunarTaskDay &day : LunarTaskDays(t, std::max(from - 1, MinYear), std::min(to, MaxYear)))
+            add(day.date, day.suffix, rule);
     }
 }
 
@@ -307,6 +285,56 @@ void AddHolidays(int from, int to, QList<IcsEvent> &out)
 }
 
 } // namespace
+
+// ---- lunar task series ----
+
+QString LunarTaskRule(const TaskItem &t)
+{
+    if (!TaskFlag(t.P(TP::Lunar)))
+        return {};
+    const int kind = TaskInt(t.P(TP::ScheduleKind), -1);
+    const int d = TaskInt(t.P(TP::SchedA), 0);
+    if ((kind != 4 && kind != 5) || d < 1 || d > 31)
+        return {};
+    const int ruleDay = std::min(d, 30);
+    if (kind == 5) {
+        const int m = TaskInt(t.P(TP::SchedC), 0);
+        if (m < 1 || m > 12)
+            return {};
+        return QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=%1%2;BYMONTHDAY=%3;SKIP=BACKWARD")
+            .arg(m)
+            .arg(TaskFlag(t.P(TP::LunarLeap)) ? QStringLiteral("L") : QString())
+            .arg(ruleDay);
+    }
+    // Monthly lunar schedules pass over leap months: months 1..12 only.
+    return QStringLiteral("RSCALE=CHINESE;FREQ=MONTHLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;BYMONTHDAY=%1;SKIP=BACKWARD")
+        .arg(ruleDay);
+}
+
+QList<LunarTaskDay> LunarTaskDays(const TaskItem &t, int fromLunarYear, int toLunarYear)
+{
+    QList<LunarTaskDay> out;
+    if (LunarTaskRule(t).isEmpty())
+        return out;
+    const int kind = TaskInt(t.P(TP::ScheduleKind), -1);
+    const int d = TaskInt(t.P(TP::SchedA), 0);
+    try {
+        if (kind == 5) {
+            const int m = TaskInt(t.P(TP::SchedC), 0);
+            const bool leap = TaskFlag(t.P(TP::LunarLeap));
+            for (int ly = fromLunarYear; ly <= toLunarYear; ++ly)
+                out.append({LunarScheduleDate(ly, m, d, leap), QStringLiteral("-%1").arg(ly)});
+        } else {
+            for (int ly = fromLunarYear; ly <= toLunarYear; ++ly)
+                for (int m = 1; m <= 12; ++m)
+                    out.append({LunarScheduleDate(ly, m, d),
+                                QStringLiteral("-%1-%2").arg(ly).arg(m, 2, 10, QLatin1Char('0'))});
+        }
+    } catch (const std::exception &) {
+        // A date the calendar cannot give (outside its years): the days before it.
+    }
+    return out;
+}
 
 // ---- options ----
 

@@ -90,6 +90,18 @@ bool IcsHasEvents(const QByteArray &calendar);
 // file is then unchanged.
 bool WriteIcsFile(const QString &file, const QByteArray &calendar, QString *error = nullptr);
 
+// A lunar monthly (kind 4) or yearly (kind 5) task's rule in the RFC 7529 form; empty for
+// any other task. The sync writes the same rule and days as the export.
+QString LunarTaskRule(const TaskItem &task);
+struct LunarTaskDay
+{
+    QDate date;
+    QString suffix; // names the day in its series: "-2027" (yearly), "-2027-08" (monthly)
+};
+// The task's days in the lunar years `fromLunarYear`..`toLunarYear`, in order, as the runner
+// takes them (a day the month lacks gives its last day); stops at a year the calendar lacks.
+QList<LunarTaskDay> LunarTaskDays(const TaskItem &task, int fromLunarYear, int toLunarYear);
+
 // ---- pieces, public for the tests ----
 
 // RFC 5545 TEXT escaping: backslash, semicolon, comma, line breaks as \n; other control

@@ -3,13 +3,14 @@
 (htpasswd login, the password in a gnome-keyring of the test's own), everything through
 horalune-cli. A switchable proxy in front of the server answers 412, 500 or a cut-off reply,
 or holds a PUT while the client is killed. Python's caldav reads the server back as a second
-client. Needs no display."""
+client. Only the reminder that rings in B needs the rig's display."""
+import datetime
 import http.client
+import re
 import http.server
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -17,33 +18,14 @@ import threading
 import time
 import unittest
 
+from davserver import free_port, in_own_keyring, radicale, wait_port, xandikos
+
 APP_DIR = os.environ.get("HORALUNE_APP_DIR") or os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "Horalune")
 CLI = os.path.join(APP_DIR, "horalune-cli")
 USER, PASSWORD = "alice", "秘密 pw"
 
 
-def in_own_keyring():
-    """Runs this script again inside a private session bus with an unlocked keyring."""
-    if os.environ.get("HORALUNE_SYNC_KEYRING"):
-        return
-    home = tempfile.mkdtemp(prefix="horalune-sync-home.")
-    os.makedirs(os.path.join(home, "run"), mode=0o700)
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
-               XDG_RUNTIME_DIR=os.path.join(home, "run"), HORALUNE_SYNC_KEYRING="1")
-    cmd = ("printf '\\n' | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
-           "exec /usr/bin/python3 \"$0\" \"$@\"")
-    r = subprocess.run(["dbus-run-session", "--", "sh", "-c", cmd, os.path.abspath(__file__)] + sys.argv[1:], env=env)
-    shutil.rmtree(home, ignore_errors=True)
-    sys.exit(r.returncode)
-
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 class Proxy(http.server.ThreadingHTTPServer):
@@ -118,27 +100,47 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
         self.reply(r.status, r.getheaders(), data)
 
 
+
+
+SERVERS = {"radicale": lambda tmp, port: radicale(tmp, port, USER, PASSWORD),
+           "xandikos": lambda tmp, port: xandikos(tmp, port, USER)}
+
+
+def task_line(name, kind, a, b, c="", lunar=False, leap=False, text="", action="0", **params):
+    """The stored text of a reminder (or, with `action`, another task) as the task editor writes
+    it: the schedule's next run and text from horalune-cli next-run."""
+    now = datetime.datetime.now().replace(microsecond=0)
+    args = [CLI, "next-run", "--now", now.strftime("%Y-%m-%d %H:%M:%S"), "--kind", str(kind), "--a", a, "--b", b]
+    args += (["--c", c] if c else []) + (["--lunar"] if lunar else []) + (["--leap"] if leap else [])
+    nxt = subprocess.run(args, capture_output=True, text=True, check=True).stdout.rstrip("\n").split("\t")
+    p = [""] * 101
+    p[0] = p[27] = "提醒" if action == "0" else "复制文件"
+    p[13], p[3] = action, "未执行"
+    p[4], p[40], p[5], p[2] = nxt
+    p[6], p[7], p[8], p[24] = str(kind), a if kind != 3 else "0|" + a.replace(",", "|"), b, c
+    p[41], p[94] = ("-1" if lunar else "0"), ("-1" if leap else "")
+    p[9] = (text + "\r\n").encode("gb18030").hex().upper() if text else ""
+    p[33], p[38], p[17], p[39], p[15], p[19], p[20] = "0", "0", "60", "0", "60", "0", "0"
+    p[75], p[81], p[82], p[71], p[85] = "0", "0", "-1", "-1", "默认"
+    p[29] = now.strftime("%Y-%m-%d %H:%M")
+    p[30] = (now + datetime.timedelta(days=366)).strftime("%Y-%m-%d %H:%M")
+    p[31], p[51] = "-1", "0"
+    for k, v in params.items():
+        p[int(k[1:])] = v
+    return ";".join([name] + p)
+
+
 class SyncTest(unittest.TestCase):
+    SERVER = "radicale"
+    ONLY = None  # names of the tests run against this server; None: all
+    BACKSLASH = "\\"  # in a reminder's text; a server that halves backslashes gets none
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="horalune-sync.")
         port = free_port()
-        with open(os.path.join(cls.tmp, "users"), "w") as f:
-            f.write("%s:%s\n" % (USER, PASSWORD))
-        with open(os.path.join(cls.tmp, "config"), "w") as f:
-            f.write("[server]\nhosts = 127.0.0.1:%d\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\n"
-                    "htpasswd_encryption = plain\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %s\n"
-                    "[logging]\nlevel = warning\n"
-                    % (port, os.path.join(cls.tmp, "users"), os.path.join(cls.tmp, "store")))
-        cls.radicale = subprocess.Popen(["/usr/bin/python3", "-m", "radicale", "--config",
-                                         os.path.join(cls.tmp, "config")],
-                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(cls.tmp, "radicale.log"), "w"))
-        for _ in range(100):
-            try:
-                socket.create_connection(("127.0.0.1", port), 0.2).close()
-                break
-            except OSError:
-                time.sleep(0.1)
+        cls.server = SERVERS[cls.SERVER](cls.tmp, port)
+        wait_port(port)
         cls.proxy = Proxy(("127.0.0.1", port))
         threading.Thread(target=cls.proxy.serve_forever, daemon=True).start()
         cls.server_url = "http://127.0.0.1:%d/" % port
@@ -158,11 +160,13 @@ class SyncTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.proxy.shutdown()
-        cls.radicale.terminate()
-        cls.radicale.wait()
+        cls.server.terminate()
+        cls.server.wait()
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
     def setUp(self):
+        if self.ONLY is not None and self._testMethodName not in self.ONLY:
+            self.skipTest("the main paths only against %s" % self.SERVER)
         self.proxy.fault = None
 
     def cli(self, where, *args, ok=True):
@@ -202,9 +206,32 @@ class SyncTest(unittest.TestCase):
                     memos[c["DTSTART"].dt.isoformat()] = str(c["DESCRIPTION"])
         return todos, memos
 
+    def add_tasks(self, where, *lines):
+        """Adds tasks the way the task page's import does."""
+        path = os.path.join(self.tmp, "import.tlf")
+        with open(path, "wb") as f:
+            f.write("".join(line + "\r\n" for line in lines).encode("gb18030"))
+        self.cli(where, "tasks", "import", path)
+
+    def stored_tasks(self, where):
+        """Name -> the stored parameters of every active task, all but its own ID."""
+        with open(os.path.join(self.dirs[where], "Data", "Task.dat"), encoding="utf-8-sig") as f:
+            text = f.read()
+        using = re.search(r"<Using>(.*)</Using>", text, re.S)
+        out = {}
+        for _, body in re.findall(r"<(\{[0-9A-F-]+\})>(.*?)</\1>", using.group(1) if using else "", re.S):
+            p = body.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").split(";")
+            out[p[0]] = p[1:15] + p[16:]  # IDCopy (14) is the task's own ID
+        return out
+
+    def reminder_calendar(self):
+        import caldav
+        client = caldav.DAVClient(self.server_url, username=USER, password=PASSWORD)
+        return next(c for c in client.principal().calendars() if str(c.url).endswith("horalune-reminder/"))
+
     def files(self, where):
         out = {}
-        for name in ("Todo.dat", "Memo.dat"):
+        for name in ("Todo.dat", "Memo.dat", "Task.dat"):
             p = os.path.join(self.dirs[where], "Data", name)
             out[name] = open(p, "rb").read() if os.path.exists(p) else None
         return out
@@ -370,7 +397,128 @@ class SyncTest(unittest.TestCase):
                 self.assertEqual((r[1], r[2], r[3], r[5], r[7]), expected)
         self.assertEqual(self.cli("A", "memo", "2027-01-01").stdout.decode(), "元旦 休息\n")
 
+    def test_7_reminders_reach_the_other_machine(self):
+        # Reminders of every schedule the server can carry, made in A, stored in B exactly as in
+        # A; a task of another action never leaves A.
+        cases = [  # name, kind, a, b, c, lunar, leap
+            ("每天提醒", 2, "2", "08:30", "", False, False),
+            ("每周提醒", 3, "1,3,7", "09:05", "", False, False),
+            ("每月提醒", 4, "31", "10:00", "", False, False),
+            ("每年提醒", 5, "29", "07:15", "2", False, False),
+            ("一次提醒", 6, "2031-05-04", "12:00", "", False, False),
+            ("农历中秋", 5, "15", "20:00", "8", True, False),
+            ("农历闰月", 5, "8", "06:00", "4", True, True),
+            ("农历初一", 4, "1", "06:30", "", True, False),
+        ]
+        self.add_tasks("A", *[task_line(n, k, a, b, c, lunar, leap, text="记得 %s；带伞,还有" % n + self.BACKSLASH)
+                              for n, k, a, b, c, lunar, leap in cases])
+        self.add_tasks("A", task_line("复制文件任务", 2, "1", "03:00", action="26", p54="/tmp/a", p55="/tmp/b"))
+        self.sync("A", "B")
+        a, b = self.stored_tasks("A"), self.stored_tasks("B")
+        for name, *_ in cases:
+            with self.subTest(name=name):
+                self.assertEqual(b.get(name), a[name])
+        self.assertNotIn("复制文件任务", b)
+
+        # What another client sees: a rule where one says it, the lunar days expanded beside
+        # the RFC 7529 rule, an alarm at the time.
+        events = {str(e.icalendar_component["SUMMARY"]): e.data.replace("\r\n", "\n").replace("\n ", "").replace("\\", "")
+                  for e in self.reminder_calendar().events()}
+        self.assertNotIn("复制文件任务", events)
+        for name, rule in [("每天提醒", "RRULE:FREQ=DAILY;INTERVAL=2"), ("每周提醒", "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,SU"),
+                           ("每月提醒", "BYMONTHDAY=31,-1;BYSETPOS=1"),
+                           ("农历中秋", "RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=8;BYMONTHDAY=15")]:
+            self.assertIn(rule, events[name], name)
+        self.assertIn("DTSTART:20310504T120000", events["一次提醒"])
+        self.assertNotIn("RRULE", events["一次提醒"])
+        self.assertGreater(events["农历中秋"].count("RDATE"), 5)
+        for e in self.reminder_calendar().events():
+            alarm = next(a for a in e.icalendar_component.walk("VALARM"))
+            self.assertEqual((str(alarm["ACTION"]), alarm["TRIGGER"].dt), ("DISPLAY", datetime.timedelta(0)))
+
+        # Edited in B, the change comes back to A; stopped in A, it is stopped in B.
+        path = os.path.join(self.dirs["B"], "Data", "Task.dat")
+        with open(path, "rb") as f:
+            data = f.read()
+        with open(path, "wb") as f:
+            f.write(data.replace("农历中秋".encode(), "农历中秋赏月".encode()))
+        self.sync("B", "A")
+        self.assertIn("农历中秋赏月", self.stored_tasks("A"))
+        self.assertEqual(self.stored_tasks("A")["农历中秋赏月"], self.stored_tasks("B")["农历中秋赏月"])
+
+    def test_8_other_clients_events(self):
+        # An event another client made on a simple rule becomes a reminder in B; one on a rule no
+        # task schedule has stays on the server untouched and is not imported.
+        self.sync("B")
+        cal = self.reminder_calendar()
+        made = [  # uid, summary, properties, schedule text in B (None: left on the server)
+            ("o-weekly", "别处每周", "DTSTART:20270104T090000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,FR\r\n", "每周 一,五 09:00"),
+            ("o-daily", "别处每天", "DTSTART:20270104T071500\r\nRRULE:FREQ=DAILY;UNTIL=20271231T235900\r\n",
+             "每 1 天 07:15"),
+            ("o-yearly", "别处每年", "DTSTART:20270301T080000\r\nRRULE:FREQ=YEARLY\r\n", "每年 3月1日 08:00"),
+            ("o-once", "别处一次", "DTSTART:20300101T100000\r\n", "指定时间"),
+            ("o-nth", "别处第二个周一", "DTSTART:20270111T090000\r\nRRULE:FREQ=MONTHLY;BYDAY=2MO\r\n", None),
+            ("o-count", "别处五次", "DTSTART:20270104T090000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n", None),
+            ("o-allday", "别处全天", "DTSTART;VALUE=DATE:20270104\r\n", None),
+        ]
+        for uid, summary, props, _ in made:
+            cal.save_event("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VEVENT\r\nUID:%s\r\n"
+                           "DTSTAMP:20261201T000000Z\r\nSUMMARY:%s\r\n%sEND:VEVENT\r\nEND:VCALENDAR\r\n"
+                           % (uid, summary, props))
+        before = {uid: cal.event_by_uid(uid).data for uid, _, _, shown in made if shown is None}
+        out = self.cli("B", "sync").stdout.decode()
+        self.assertEqual(len(out.splitlines()), 1, out)
+        self.assertIn("跳过服务器上 3 项", out)
+        rows = {r[1]: r for r in (l.split("\t") for l in self.cli("B", "tasks", "list").stdout.decode().splitlines())}
+        for uid, summary, _, shown in made:
+            with self.subTest(uid=uid):
+                if shown is None:
+                    self.assertNotIn(summary, rows)
+                    self.assertEqual(cal.event_by_uid(uid).data, before[uid])
+                else:
+                    self.assertEqual(rows[summary][2], shown)
+        # Synced again in both, nothing changes on the server.
+        self.sync("B", "A", "B")
+        for uid, data in before.items():
+            self.assertEqual(cal.event_by_uid(uid).data, data)
+        self.assertEqual(self.stored_tasks("A")["别处每周"], self.stored_tasks("B")["别处每周"])
+
+    @unittest.skipUnless(os.environ.get("DISPLAY"), "needs the rig's display")
+    def test_9_reminder_rings_in_b_on_its_second(self):
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        from test_program import PROGRAM, read_log, wait_for, windows
+        now = datetime.datetime.now()
+        due = (now + datetime.timedelta(minutes=1 if now.second < 40 else 2)).replace(second=0, microsecond=0)
+        self.add_tasks("A", task_line("B 上响的提醒", 6, due.strftime("%Y-%m-%d"), due.strftime("%H:%M"), text="该走了"))
+        self.sync("A", "B")
+        b = self.dirs["B"]
+        with open(os.path.join(b, "Config.ini"), "ab") as f:
+            f.write("[General]\r\nTrayHintOnStart=0\r\nConfExit=0\r\n".encode())
+        os.environ["HORALUNE_REGISTRY"] = os.path.join(self.tmp, "registry.ini")
+        p = subprocess.Popen([PROGRAM, "--data-dir", b], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.assertTrue(wait_for(lambda: windows("^Horalune$", p.pid), timeout=15))
+            shown = len(windows(".*", p.pid))
+            line = "执行任务：提醒 B 上响的提醒"
+            timeout = (due - datetime.datetime.now()).total_seconds() + 15
+            self.assertTrue(wait_for(lambda: line in read_log(b), timeout=timeout, step=0.2), read_log(b))
+            stamp = next(l for l in read_log(b).splitlines() if line in l)[:19]
+            rang = datetime.datetime.strptime(stamp, "%Y-%m-%d %H:%M:%S")
+            self.assertLessEqual(abs((rang - due).total_seconds()), 1, stamp)
+            self.assertTrue(wait_for(lambda: len(windows(".*", p.pid)) > shown), "no reminder window")
+        finally:
+            p.kill()
+            p.wait()
+
+
+class XandikosSyncTest(SyncTest):
+    """The same two machines against a second server: an item, a memo and reminders made on one
+    side appear on the other; edits on both sides converge."""
+    SERVER = "xandikos"
+    BACKSLASH = ""  # stored through a parser that halves them
+    ONLY = ("test_1_two_machines_converge", "test_7_reminders_reach_the_other_machine")
+
 
 if __name__ == "__main__":
-    in_own_keyring()
+    in_own_keyring(__file__)
     unittest.main()

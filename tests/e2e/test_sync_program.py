@@ -6,41 +6,18 @@ is said in the log and changes nothing. Needs the rig's X display."""
 import datetime
 import os
 import shutil
-import socket
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
+
+from davserver import free_port, in_own_keyring, radicale, wait_port
 
 APP_DIR = os.environ["HORALUNE_APP_DIR"]
 PROGRAM = os.path.join(APP_DIR, "Horalune")
 CLI = os.path.join(APP_DIR, "horalune-cli")
 USER, PASSWORD = "li", "口令 pw"
 QUIET = "[General]\r\nTrayHintOnStart=0\r\nConfExit=0\r\n"
-
-
-def in_own_keyring():
-    """Runs this script again inside a private session bus with an unlocked keyring."""
-    if os.environ.get("HORALUNE_SYNC_KEYRING"):
-        return
-    home = tempfile.mkdtemp(prefix="horalune-syncprog-home.")
-    os.makedirs(os.path.join(home, "run"), mode=0o700)
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
-               XDG_RUNTIME_DIR=os.path.join(home, "run"), HORALUNE_SYNC_KEYRING="1")
-    cmd = ("printf '\\n' | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
-           "exec /usr/bin/python3 \"$0\" \"$@\"")
-    r = subprocess.run(["dbus-run-session", "--", "sh", "-c", cmd, os.path.abspath(__file__)] + sys.argv[1:], env=env)
-    shutil.rmtree(home, ignore_errors=True)
-    sys.exit(r.returncode)
-
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def wait_for(pred, timeout, step=0.5):
@@ -71,20 +48,8 @@ class ProgramSyncTest(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="horalune-syncprog.")
         port = free_port()
-        with open(os.path.join(cls.tmp, "users"), "w") as f:
-            f.write("%s:%s\n" % (USER, PASSWORD))
-        with open(os.path.join(cls.tmp, "config"), "w") as f:
-            f.write("[server]\nhosts = 127.0.0.1:%d\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\n"
-                    "htpasswd_encryption = plain\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %s\n"
-                    "[logging]\nlevel = warning\n" % (port, os.path.join(cls.tmp, "users"), os.path.join(cls.tmp, "store")))
-        cls.radicale = subprocess.Popen(["/usr/bin/python3", "-m", "radicale", "--config", os.path.join(cls.tmp, "config")],
-                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(cls.tmp, "radicale.log"), "w"))
-        for _ in range(100):
-            try:
-                socket.create_connection(("127.0.0.1", port), 0.2).close()
-                break
-            except OSError:
-                time.sleep(0.1)
+        cls.radicale = radicale(cls.tmp, port, USER, PASSWORD)
+        wait_port(port)
         cls.url = "http://127.0.0.1:%d/" % port
 
     @classmethod
@@ -162,6 +127,29 @@ class ProgramSyncTest(unittest.TestCase):
         self.assertGreaterEqual(read_log(a).count("同步完成"), 3, read_log(a))
         self.assertIsNone(p.poll())
 
+    def test_a_chosen_calendar_gets_the_items(self):
+        # The user's own task list made by another client; the todo list goes there once chosen.
+        import caldav
+        client = caldav.DAVClient(self.url, username=USER, password=PASSWORD)
+        family = client.principal().make_calendar(name="家里", cal_id="family", supported_calendar_component_set=["VTODO"])
+        d = self.folder("D", self.url, "TodoCalendar=/%s/family/\r\n" % USER)
+        self.cli(d, "sync", "--password-stdin", stdin=PASSWORD + "\n")
+        listed = [line.split("\t") for line in self.cli(d, "sync", "--calendars").splitlines()]
+        self.assertIn(["/%s/family/" % USER, "VTODO", "家里"], listed)
+        self.cli(d, "todo", "add", "买米")
+        self.cli(d, "sync")
+        self.assertEqual([str(t.icalendar_component["SUMMARY"]) for t in family.todos()], ["买米"])
+        # A calendar that is not there stops the sync and changes nothing.
+        before = read_bytes(os.path.join(d, "Data", "Todo.dat"))
+        config = os.path.join(d, "Config.ini")
+        text = read_bytes(config).replace(b"/family/", b"/gone/")
+        with open(config, "wb") as f:
+            f.write(text)
+        r = subprocess.run([CLI, "sync", "--data-dir", d], capture_output=True, timeout=120)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("所选的日历 /li/gone/ 在服务器上不存在", r.stderr.decode())
+        self.assertEqual(read_bytes(os.path.join(d, "Data", "Todo.dat")), before)
+
     def test_unreachable_server_is_said_and_changes_nothing(self):
         d = self.folder("C", "http://127.0.0.1:%d/" % free_port())
         self.cli(d, "todo", "add", "留在本地")
@@ -174,5 +162,5 @@ class ProgramSyncTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    in_own_keyring()
+    in_own_keyring(__file__)
     unittest.main(verbosity=2)

@@ -117,14 +117,41 @@ class ProgramSyncTest(unittest.TestCase):
         today = datetime.date.today().isoformat()
         self.cli(b, "memo", today, "另一台机器的备注")
         self.cli(b, "sync")
+        self.request_sync(p)
+        self.assertTrue(wait_for(lambda: self.cli(a, "memo", today) == "另一台机器的备注\n", 30), read_log(a))
+        self.assertGreaterEqual(read_log(a).count("同步完成"), 3, read_log(a))
+        self.assertIsNone(p.poll())
+
+    def request_sync(self, p):
+        """动作 > 立即同步 (the last entry) in the main window."""
         w = self.window(p)
         self.assertTrue(w, "no main window")
         subprocess.run(["xdotool", "windowfocus", "--sync", w], check=True)
         for keys in ("alt+a", "Up", "Return"):
             subprocess.run(["xdotool", "key", "--delay", "100", keys], check=True)
             time.sleep(0.3)
-        self.assertTrue(wait_for(lambda: self.cli(a, "memo", today) == "另一台机器的备注\n", 30), read_log(a))
-        self.assertGreaterEqual(read_log(a).count("同步完成"), 3, read_log(a))
+
+    def test_a_reminder_set_on_the_other_machine_rings_here(self):
+        from test_sync import task_line
+        a, b = self.folder("E", self.url, "Every=0\r\n"), self.folder("F", self.url)
+        self.cli(a, "sync", "--password-stdin", stdin=PASSWORD + "\n")
+        p = self.start(a)
+        self.assertTrue(wait_for(lambda: "同步完成" in read_log(a), 30), read_log(a))
+        # Set on the laptop while the desktop runs; the desktop's running task list takes it in.
+        now = datetime.datetime.now()
+        due = (now + datetime.timedelta(minutes=1 if now.second < 35 else 2)).replace(second=0, microsecond=0)
+        tlf = os.path.join(self.tmp, "reminder.tlf")
+        with open(tlf, "wb") as f:
+            f.write((task_line("笔记本上设的提醒", 6, due.strftime("%Y-%m-%d"), due.strftime("%H:%M"), text="开会")
+                     + "\r\n").encode("gb18030"))
+        self.cli(b, "tasks", "import", tlf)
+        self.cli(b, "sync")
+        self.request_sync(p)
+        line = "执行任务：提醒 笔记本上设的提醒"
+        self.assertTrue(wait_for(lambda: line in read_log(a), (due - datetime.datetime.now()).total_seconds() + 15, 0.2),
+                        read_log(a))
+        stamp = next(l for l in read_log(a).splitlines() if line in l)[:19]
+        self.assertLessEqual(abs((datetime.datetime.strptime(stamp, "%Y-%m-%d %H:%M:%S") - due).total_seconds()), 1)
         self.assertIsNone(p.poll())
 
     def test_a_chosen_calendar_gets_the_items(self):

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class QLabel;
@@ -7,7 +8,8 @@ class QLabel;
 // Holds a label whose text changes every second (a clock, an uptime). A label tells its
 // layout of every new text, and the whole window's layout runs again; in this box the
 // layout hears of it only when the text needs more width or another height (a line more
-// or less), so a ticking text costs one repaint.
+// or less), so a ticking text costs one repaint. A text that only changed its digits is not
+// even measured when the font's digits are all as wide: it takes the room of the last one.
 class TickingLabelBox : public QWidget
 {
 public:
@@ -27,4 +29,9 @@ private:
     int neededHeight() const;
     QLabel *m_label;
     int m_height = -1; // the height the layout last heard of
+    // The last text measured with every digit made a 0, and its font.
+    QString m_shape;
+    QString m_text;
+    QFont m_font;
+    bool m_evenDigits = false;
 };

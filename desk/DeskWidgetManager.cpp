@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTime>
 #include <QTimer>
 #include <QUuid>
 
@@ -19,9 +20,14 @@ DeskWidgetManager *DeskWndMgr = nullptr;
 
 DeskWidgetManager::DeskWidgetManager(DeskWidgetHost *host, QObject *parent) : QObject(parent), m_host(host)
 {
+    // Just past each wall-clock second, with the clocks' ticks: one wake-up a second for all.
     m_watch = new QTimer(this);
-    m_watch->setInterval(1000);
-    connect(m_watch, &QTimer::timeout, this, &DeskWidgetManager::WatchDesktop);
+    m_watch->setSingleShot(true);
+    m_watch->setTimerType(Qt::PreciseTimer);
+    connect(m_watch, &QTimer::timeout, this, [this] {
+        armWatch();
+        WatchDesktop();
+    });
 }
 
 bool DeskWidgetManager::Compositing()
@@ -30,6 +36,8 @@ bool DeskWidgetManager::Compositing()
         m_compositor = DeskX11::CompositorActive() ? 1 : 0;
     return m_compositor == 1;
 }
+
+void DeskWidgetManager::armWatch() { m_watch->start(1000 - QTime::currentTime().msec() + 2); }
 
 void DeskWidgetManager::WatchDesktop()
 {
@@ -212,7 +220,7 @@ void DeskWidgetManager::LoadDeskWnds()
     emit deskDayShown(dayShown);
     if (!CfgMgr->IsModuleEnabled("DeskWnd"))
         return;
-    m_watch->start();
+    armWatch();
     // Created once the event loop runs, after the main window is up.
     for (const QString &section : CfgMgr->ReadDeskSections()) {
         if (section.contains('_'))

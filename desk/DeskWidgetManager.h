@@ -143,6 +143,7 @@ signals:
     void compositingChanged(bool on);
 
 private:
+    void armWatch();
     void createFromFile(const QString &section, int kind);
     DeskWidget *create(const QString &section, int kind, bool atStart);
     DeskWidgetHost *m_host;

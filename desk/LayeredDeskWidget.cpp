@@ -117,13 +117,24 @@ void LayeredDeskWidget::DrawTextGP(const FontSpec &font, const QString &text, do
 
 void LayeredDeskWidget::UpdateLayered()
 {
+    m_changeKnown = false;
+    UpdateLayered(Buffer.rect());
+    m_changeKnown = false;
+}
+
+void LayeredDeskWidget::UpdateLayered(const QRect &changed)
+{
     if (Buffer.isNull())
         return;
     if (size() != Buffer.size())
         resize(Buffer.size());
     // A drawing step calls this after every piece; the screen is updated once, after it.
-    if (m_flushPending)
+    if (m_flushPending) {
+        m_changed |= changed;
         return;
+    }
+    m_changeKnown = true;
+    m_changed = changed;
     m_flushPending = true;
     QMetaObject::invokeMethod(
         this, [this] { flushLayered(); }, Qt::QueuedConnection);
@@ -171,13 +182,19 @@ void LayeredDeskWidget::flushLayered()
         return;
     const bool compositing = Mgr() ? Mgr()->Compositing() : DeskX11::CompositorActive();
     QRect dirty = Buffer.rect();
-    if (!m_shown.isNull() && compositing == m_shownCompositing && m_shown.size() == Buffer.size() &&
-        m_shown.format() == Buffer.format() && Buffer.format() == QImage::Format_ARGB32_Premultiplied) {
+    const bool sameLook = m_shownSize == Buffer.size() && compositing == m_shownCompositing;
+    if (sameLook && m_changeKnown) {
+        dirty = m_changed & Buffer.rect();
+        if (dirty.isEmpty())
+            return;
+    } else if (sameLook && !m_shown.isNull() && m_shown.format() == Buffer.format() &&
+               Buffer.format() == QImage::Format_ARGB32_Premultiplied) {
         dirty = ChangedRect(m_shown, Buffer);
         if (dirty.isEmpty())
             return;
     }
-    m_shown = Buffer;
+    m_shown = m_changeKnown ? QImage() : Buffer;
+    m_shownSize = Buffer.size();
     m_shownCompositing = compositing;
 
     // Clicks on fully clear pixels go through to the desktop.

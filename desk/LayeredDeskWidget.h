@@ -43,6 +43,9 @@ public:
     static QSizeF TextSize(const FontSpec &font, const QString &text);
     // Puts the buffer on the screen (size, input shape, repaint).
     void UpdateLayered();
+    // The same when the caller knows that nothing outside `changed` differs from the last
+    // picture: no comparison, and the buffer can be drawn on in place.
+    void UpdateLayered(const QRect &changed);
 
     // The background pixels with the colour matrix applied (unpremultiplied arithmetic).
     static QImage Tinted(const QImage &image, int transparency, int red, int green, int blue);
@@ -54,9 +57,13 @@ private:
     void flushLayered();
     bool m_flushPending = false;
     // The picture last put on the screen and the pixels in it that show anything: a new
-    // picture is worked out and redrawn only where it differs (a clock's second hand).
+    // picture is worked out and redrawn only where it differs. Not kept when the caller
+    // says what changed (a clock's second hand), so drawing on the buffer copies nothing.
     QImage m_shown;
+    QSize m_shownSize;
     bool m_shownCompositing = false;
+    bool m_changeKnown = false;
+    QRect m_changed;
     QRegion m_pixelShape;
     QRegion m_inputShape;
     // The opaque look (no compositor): the window's shape and the picture drawn solid.

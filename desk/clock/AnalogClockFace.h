@@ -5,8 +5,12 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 #include "core/Colors.h"
 
@@ -43,3 +47,33 @@ AnalogClockLook ReadClockLook(const QString &section);
 // Throws std::runtime_error (with the reason) when image hands are asked for and a hand
 // picture is missing. A null face gives a null image.
 QImage ComposeClock(const AnalogClockLook &look, const QImage &face, const ClockHandSkin &hands, const QDateTime &now);
+
+// A clock's frame kept from one second to the next. The face with every hand but the
+// second hand is kept while those stand still; a tick puts it back where the second hand
+// was and draws the second hand anew, so it costs that hand's rectangles, not a frame.
+// The result is the very frame ComposeClock gives.
+class ClockFrame
+{
+public:
+    // A piece over the face (a hand, the centre dot): where it stands and what it covers.
+    struct Piece
+    {
+        double Angle = 0;
+        QRect Covers;
+    };
+
+    // Brings `frame` to the instant `now`; the part that changed (empty when none), or no
+    // value when there is nothing to draw (the frame is left alone). A frame this object did
+    // not draw last, or a new face layer (size, transparency, date text), is composed whole.
+    // Throws like ComposeClock, before touching the frame.
+    std::optional<QRect> Update(QImage &frame, const AnalogClockLook &look, const QImage &face,
+                                const ClockHandSkin &hands, const QDateTime &now);
+    // The look or the hand skin changed: the next update composes the whole frame.
+    void Reset() { m_frameKey = 0; }
+
+private:
+    QImage m_under;
+    qint64 m_frameKey = 0, m_layerKey = 0;
+    QList<Piece> m_below;
+    std::optional<Piece> m_second;
+};

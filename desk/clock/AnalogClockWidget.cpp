@@ -29,12 +29,14 @@ AnalogClockWidget::AnalogClockWidget(DeskWidgetManager *mgr, const QString &sect
 void AnalogClockWidget::LoadSettings()
 {
     m_look = ReadClockLook(Section());
+    m_frame.Reset();
     LayeredDeskWidget::LoadSettings();
 }
 
 void AnalogClockWidget::LoadClockSkin()
 {
     m_look = ReadClockLook(Section());
+    m_frame.Reset();
     m_lastLogged.clear();
     const QString facePath = ClockFile(m_look.BackImg + QStringLiteral(".png"));
     m_face = LoadGPImage(facePath);
@@ -57,14 +59,13 @@ void AnalogClockWidget::DrawClock(const QDateTime &now)
     if (m_face.isNull())
         return;
     try {
-        const QImage frame = ComposeClock(m_look, m_face, m_hands, now);
-        if (frame.isNull())
+        const std::optional<QRect> changed = m_frame.Update(Buffer, m_look, m_face, m_hands, now);
+        if (!changed)
             return;
-        Buffer = frame;
-        BufWidth = frame.width();
-        BufHeight = frame.height();
-        UpdateLayered();
-        HoverRect = QRect(x(), y(), frame.width(), frame.height());
+        BufWidth = Buffer.width();
+        BufHeight = Buffer.height();
+        UpdateLayered(*changed);
+        HoverRect = QRect(x(), y(), Buffer.width(), Buffer.height());
         m_lastSecond = now.toSecsSinceEpoch();
         ++FramesDrawn;
         emit frameDrawn(now);
@@ -92,6 +93,7 @@ void AnalogClockWidget::PreviewAlphaZoom(int alpha, int zoom)
 {
     m_look.Alpha = qBound(0, alpha, 100);
     m_look.Zoom = qMax(1, zoom);
+    m_frame.Reset();
     DrawClock();
 }
 

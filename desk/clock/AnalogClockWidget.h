@@ -52,6 +52,8 @@ private:
     AnalogClockLook m_look;
     QImage m_face;
     ClockHandSkin m_hands;
+    // The frame in Buffer, brought forward each second where the hands move.
+    ClockFrame m_frame;
     QTimer m_tick;
     qint64 m_lastSecond = -1;
     QString m_lastLogged;

@@ -1,8 +1,9 @@
 // The analog clock: frames at an injected instant (image hands scale with the face, a
 // missing hand picture is logged once and keeps the last picture), the second hand once per
-// wall-clock second, and the settings dialog (choice by stored name, every shown key
-// written, Cancel after a preview). With HORALUNE_SHOTS and an X display it takes pictures
-// of every face with every hand style at three zooms.
+// wall-clock second, the frame kept between seconds equal to one composed whole, and the
+// settings dialog (choice by stored name, every shown key written, Cancel after a preview).
+// With HORALUNE_SHOTS and an X display it takes pictures of every face with every hand
+// style at three zooms.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -190,6 +191,63 @@ private slots:
         for (int i = 1; i < seconds.size(); ++i)
             QCOMPARE(seconds[i] - seconds[i - 1], qint64(1));
         QCOMPARE(clock.FramesDrawn, int(seconds.size()));
+    }
+
+    // The clock keeps its frame and each second redraws only where the hands move: every
+    // frame it shows is still the one composed whole for its instant, across a minute, an
+    // hour and midnight (the date on the face), a jump of the system clock, a preview of the
+    // look and a reload of other hands.
+    void keptFrameEqualsAWholeFrame_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QString>("reloadKey");
+        QTest::addColumn<QString>("reloadValue");
+        QTest::newRow("image hands") << QByteArray() << "HandStr" << "箭头";
+        QTest::newRow("drawn hands, date") << QByteArray("HandStyle=0\r\nShowSec=1\r\nShowDate=1\r\nShowAP=1\r\nSW=3\r\n")
+                                           << "MClr" << "clRed";
+        QTest::newRow("zoom, alpha, city") << QByteArray("HandStr=经典\r\nZoom=73\r\nAlpha=45\r\nShowCity=1\r\nCityName=Ab\r\nShowDate=1\r\n")
+                                           << "HandR" << "60";
+    }
+    void keptFrameEqualsAWholeFrame()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QString, reloadKey);
+        QFETCH(QString, reloadValue);
+        resetDesk(section);
+        AnalogClockWidget clock(m_mgr, "{C1}");
+        QDateTime now = At(23, 58, 57);
+        clock.Now = [&] { return now; };
+        clock.show();
+        auto wholeFrame = [&] {
+            const AnalogClockLook &look = clock.Look();
+            const QImage face = LayeredDeskWidget::LoadGPImage(ClockFile(look.BackImg + ".png"))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            return ComposeClock(look, face, look.ImageHands() ? LoadHandSkin(look.HandStr) : ClockHandSkin(), now);
+        };
+        QList<QDateTime> instants;
+        for (int i = 1; i <= 66; ++i)
+            instants << At(23, 58, 57).addSecs(i);
+        instants << instants.last().addSecs(7 * 60 + 13) << instants.last().addSecs(-3600);
+        for (const QDateTime &t : std::as_const(instants)) {
+            now = t;
+            clock.DrawClock();
+            QVERIFY2(clock.Buffer == wholeFrame(), qPrintable(t.toString(Qt::ISODate)));
+        }
+        {
+            AnalogClockSettingsDialog dlg(&clock, "{C1}");
+            dlg.TrackBar1->setValue(dlg.TrackBar1->value() + 20);
+            now = now.addSecs(1);
+            clock.DrawClock();
+            QVERIFY(clock.Buffer == wholeFrame());
+            dlg.btnCancel->click();
+        }
+        // Another clock's settings applied: this one reloads its look.
+        CfgMgr->WriteDeskString("{C1}", reloadKey, reloadValue);
+        clock.DeskMessage(WM_DWRELOAD);
+        QCOMPARE(CfgMgr->ReadDeskString("{C1}", reloadKey, ""), reloadValue);
+        now = now.addSecs(1);
+        clock.DrawClock();
+        QVERIFY(clock.Buffer == wholeFrame());
     }
 
     // Stored positions that our lists lack: the stored names choose; Apply writes both.

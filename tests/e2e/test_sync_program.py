@@ -12,6 +12,7 @@ import time
 import unittest
 
 from davserver import free_port, in_own_keyring, radicale, wait_port
+from test_program import read_log, wait_for
 
 APP_DIR = os.environ["HORALUNE_APP_DIR"]
 PROGRAM = os.path.join(APP_DIR, "Horalune")
@@ -20,27 +21,9 @@ USER, PASSWORD = "li", "口令 pw"
 QUIET = "[General]\r\nTrayHintOnStart=0\r\nConfExit=0\r\n"
 
 
-def wait_for(pred, timeout, step=0.5):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = pred()
-        if value:
-            return value
-        time.sleep(step)
-    return pred()
-
-
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def read_log(data_dir):
-    path = os.path.join(data_dir, "Logs", "Log.txt")
-    if not os.path.exists(path):
-        return ""
-    with open(path, "rb") as f:
-        return f.read().decode("gbk", "replace")
 
 
 class ProgramSyncTest(unittest.TestCase):

@@ -75,7 +75,6 @@ public:
     // settings say; "立即同步".
     void ApplySyncSettings();
     void SyncNowExecute();
-    class SyncRunner *Sync() const { return m_sync; }
     void ShowTodayMemo();
     // The once-a-day refresh of the today page (also at start).
     void RefreshTodayPage();

@@ -8,10 +8,7 @@
 #include "core/Globals.h"
 #include "tasks/TaskStore.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QTime>
 
@@ -22,8 +19,7 @@ void MainWindow::ApplySyncSettings()
         return;
     const bool wasActive = m_sync && m_sync->IsActive();
     if (!m_sync) {
-        m_sync = new SyncRunner(AppPath, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("horalune-cli")),
-                                this);
+        m_sync = new SyncRunner(AppPath, this);
         connect(m_sync, &SyncRunner::started, this, [this] { ShowSyncLine(QStringLiteral("同步中…"), QString(), false); });
         connect(m_sync, &SyncRunner::finished, this, [this](bool ok, const QString &line) {
             ShowSyncLine(ok ? QStringLiteral("已同步 ") + QTime::currentTime().toString(QStringLiteral("HH:mm"))
@@ -49,7 +45,6 @@ void MainWindow::ShowSyncLine(const QString &text, const QString &detail, bool f
 {
     lblSync->setText(text);
     lblSync->setToolTip(detail.isEmpty() ? text : detail);
-    lblSync->setProperty("failed", failed);
     lblSync->setStyleSheet(failed ? QStringLiteral("color: #c00000;") : QString());
 }
 

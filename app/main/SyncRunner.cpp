@@ -1,11 +1,18 @@
 #include "app/main/SyncRunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
 
-SyncRunner::SyncRunner(const QString &dataDir, const QString &cli, QObject *parent) :
-    QObject(parent), m_dataDir(dataDir.endsWith(QLatin1Char('/')) ? dataDir : dataDir + QLatin1Char('/')), m_cli(cli)
+namespace {
+// Debounce after a local change.
+constexpr int ChangeDelayMs = 10000;
+} // namespace
+
+SyncRunner::SyncRunner(const QString &dataDir, QObject *parent) :
+    QObject(parent), m_dataDir(dataDir.endsWith(QLatin1Char('/')) ? dataDir : dataDir + QLatin1Char('/'))
 {
     m_debounce.setSingleShot(true);
     connect(&m_debounce, &QTimer::timeout, this, &SyncRunner::SyncNow);
@@ -20,6 +27,11 @@ SyncRunner::~SyncRunner()
         m_process->setParent(nullptr);
         connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
     }
+}
+
+QString SyncRunner::CliPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("horalune-cli"));
 }
 
 QStringList SyncRunner::WatchedNames()
@@ -71,7 +83,7 @@ void SyncRunner::DataChanged()
     }
     // The files as the last run left them are no change of the user's.
     if (Snapshot() != m_synced)
-        m_debounce.start(ChangeDelay);
+        m_debounce.start(ChangeDelayMs);
 }
 
 void SyncRunner::SyncNow()
@@ -86,7 +98,7 @@ void SyncRunner::SyncNow()
     m_again = false;
     m_before = Snapshot();
     m_process = new QProcess(this);
-    m_process->setProgram(m_cli);
+    m_process->setProgram(CliPath());
     m_process->setArguments({QStringLiteral("sync"), QStringLiteral("--data-dir"), m_dataDir});
     m_process->setStandardInputFile(QProcess::nullDevice());
     connect(m_process, &QProcess::finished, this,
@@ -108,15 +120,16 @@ void SyncRunner::ProcessEnded(int exitCode, bool crashed)
     p->deleteLater();
     const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
     const QString err = QString::fromUtf8(p->readAllStandardError()).trimmed();
-    m_lastOk = !crashed && exitCode == 0;
-    if (m_lastOk)
-        m_lastLine = out.section(QLatin1Char('\n'), -1);
+    const bool ok = !crashed && exitCode == 0;
+    QString line;
+    if (ok)
+        line = out.section(QLatin1Char('\n'), -1);
     else if (p->error() == QProcess::FailedToStart)
-        m_lastLine = QStringLiteral("同步失败：无法启动 %1").arg(QDir::toNativeSeparators(m_cli));
+        line = QStringLiteral("同步失败：无法启动 %1").arg(QDir::toNativeSeparators(p->program()));
     else if (!err.isEmpty())
-        m_lastLine = err.section(QLatin1Char('\n'), -1);
+        line = err.section(QLatin1Char('\n'), -1);
     else
-        m_lastLine = QStringLiteral("同步失败：同步程序意外退出");
+        line = QStringLiteral("同步失败：同步程序意外退出");
 
     m_synced = Snapshot();
     QStringList changed;
@@ -126,7 +139,7 @@ void SyncRunner::ProcessEnded(int exitCode, bool crashed)
             changed.append(names[i]);
     if (!changed.isEmpty())
         emit filesChanged(changed);
-    emit finished(m_lastOk, m_lastLine);
+    emit finished(ok, line);
     if (m_again)
-        m_debounce.start(ChangeDelay);
+        m_debounce.start(ChangeDelayMs);
 }

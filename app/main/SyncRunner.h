@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -18,23 +17,19 @@ class SyncRunner : public QObject
 {
     Q_OBJECT
 public:
-    // `dataDir` holds Data/ (the program's AppPath); `cli` is the terminal twin's path.
-    SyncRunner(const QString &dataDir, const QString &cli, QObject *parent = nullptr);
+    // `dataDir` holds Data/ (the program's AppPath).
+    explicit SyncRunner(const QString &dataDir, QObject *parent = nullptr);
     ~SyncRunner() override;
 
     // From the settings: without a server nothing runs; `everyMinutes` 0 turns the periodic
     // sync off. Called again after the options change.
     void Configure(bool serverSet, int everyMinutes);
     bool IsActive() const { return m_active; }
-    bool IsRunning() const { return m_process != nullptr; }
-    // The last run's line (the summary or the error) and when it ended.
-    QString LastLine() const { return m_lastLine; }
-    bool LastOk() const { return m_lastOk; }
 
     // The local files a run may change, as their names under Data/.
     static QStringList WatchedNames();
-    // Debounce after a local change, in milliseconds (tests shorten it).
-    int ChangeDelay = 10000;
+    // The terminal twin, beside the program.
+    static QString CliPath();
 
 public slots:
     // Starts a run now, or one more after the present run.
@@ -42,6 +37,7 @@ public slots:
 
 signals:
     void started();
+    // `line`: the run's summary, or what went wrong.
     void finished(bool ok, const QString &line);
     // The run changed these local files (names as in WatchedNames): their owners reload them.
     void filesChanged(const QStringList &names);
@@ -57,7 +53,7 @@ private:
     void DataChanged();
     void ProcessEnded(int exitCode, bool crashed);
 
-    QString m_dataDir, m_cli;
+    QString m_dataDir;
     bool m_active = false;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer m_debounce, m_every;
@@ -65,6 +61,4 @@ private:
     QList<Stamp> m_before;   // the files when the run started
     QList<Stamp> m_synced;   // the files as the last run left them
     bool m_again = false;
-    QString m_lastLine;
-    bool m_lastOk = false;
 };

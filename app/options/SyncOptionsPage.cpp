@@ -1,5 +1,6 @@
 #include "app/options/SyncOptionsPage.h"
 
+#include "app/main/SyncRunner.h"
 #include "app/options/KeyringPasswordField.h"
 
 #include "core/Common.h"
@@ -9,8 +10,6 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -198,6 +197,5 @@ void SyncOptionsPage::ReadCalendars()
         m_reading = nullptr;
         m_calendarNote->setText(QStringLiteral("无法读取日历列表：同步程序无法启动"));
     });
-    m_reading->start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("horalune-cli")),
-                     {QStringLiteral("sync"), QStringLiteral("--calendars"), QStringLiteral("--data-dir"), AppPath});
+    m_reading->start(SyncRunner::CliPath(), {QStringLiteral("sync"), QStringLiteral("--calendars"), QStringLiteral("--data-dir"), AppPath});
 }

@@ -565,11 +565,26 @@ int TaskStore::TodayTaskCount() const
 bool TaskStore::LoadTasks()
 {
     ConvertLegacyTasks();
+    // The boot and shutdown marks hold for one run of the program only.
+    return ReadTasksKeepingMarks({});
+}
+
+void TaskStore::ReloadTasks()
+{
+    RunMarks marks;
+    for (const auto &t : TaskList)
+        marks.insert(t->ID, {t->P(TP::RanAtBoot), t->P(TP::RanAtShutdown)});
+    ReadTasksKeepingMarks(marks);
+}
+
+bool TaskStore::ReadTasksKeepingMarks(const RunMarks &marks)
+{
     const bool ok = LoadTaskFile();
-    // These marks hold for one run of the program only.
+    // The file may hold marks of an earlier run; only this run's count.
     for (const auto &t : TaskList) {
-        t->P(TP::RanAtBoot).clear();
-        t->P(TP::RanAtShutdown).clear();
+        const auto m = marks.value(t->ID);
+        t->P(TP::RanAtBoot) = m.first;
+        t->P(TP::RanAtShutdown) = m.second;
     }
     // The file already holds what this pass finds, except for windows that closed while the
     // program was not running: only those are written (one whole-file save per task made a
@@ -578,23 +593,6 @@ bool TaskStore::LoadTasks()
         if (i < TaskList.size())
             CheckWindow(*TaskList[i], false);
     return ok;
-}
-
-void TaskStore::ReloadTasks()
-{
-    QHash<QString, QPair<QString, QString>> marks;
-    for (const auto &t : TaskList)
-        marks.insert(t->ID, {t->P(TP::RanAtBoot), t->P(TP::RanAtShutdown)});
-    LoadTaskFile();
-    // The file may hold marks of an earlier run; only this run's count.
-    for (const auto &t : TaskList) {
-        const auto m = marks.value(t->ID);
-        t->P(TP::RanAtBoot) = m.first;
-        t->P(TP::RanAtShutdown) = m.second;
-    }
-    for (size_t i = TaskList.size(); i-- > 0;)
-        if (i < TaskList.size())
-            CheckWindow(*TaskList[i], false);
 }
 
 void TaskStore::ResumeCheck()

@@ -170,6 +170,11 @@ signals:
 
 private:
     void Announce();
+    // Boot and shutdown marks of this run, by task ID.
+    using RunMarks = QHash<QString, QPair<QString, QString>>;
+    // Reads the task file, gives each task its marks of `marks` (none when absent) and checks
+    // every window.
+    bool ReadTasksKeepingMarks(const RunMarks &marks);
     // Count-downs due in the seconds between the last tick and this one.
     void RunSkippedCountDowns(const QString &prevS, const QString &nowS);
 

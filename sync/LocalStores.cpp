@@ -400,6 +400,26 @@ void ApplyReminder(const SyncFields &f, TaskItem &t, TaskStore &rules)
     t.SyncDisplay();
 }
 
+// The task file as it is now (empty when missing); false, with the reason, when it cannot be used.
+bool ReadTaskDocument(const QString &fileName, TaskDocument *doc, QString *error)
+{
+    QFile f(fileName);
+    QByteArray bytes;
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法读取任务文件 %1").arg(fileName);
+            return false;
+        }
+        bytes = f.readAll();
+    }
+    QString reason;
+    if (!bytes.trimmed().isEmpty() && !doc->Parse(bytes, &reason)) {
+        *error = QStringLiteral("任务文件已损坏（%1），未同步").arg(reason);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReminderLocalStore::Syncs(const TaskItem &t)
@@ -437,21 +457,9 @@ bool ReminderLocalStore::Load(QString *error)
     m_removed.clear();
     m_added.clear();
     m_changed = false;
-    QFile f(m_file);
-    QByteArray bytes;
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("无法读取任务文件 %1").arg(m_file);
-            return false;
-        }
-        bytes = f.readAll();
-    }
     TaskDocument doc;
-    QString reason;
-    if (!bytes.trimmed().isEmpty() && !doc.Parse(bytes, &reason)) {
-        *error = QStringLiteral("任务文件已损坏（%1），未同步").arg(reason);
+    if (!ReadTaskDocument(m_file, &doc, error))
         return false;
-    }
     if (const TaskNode *in = doc.FindSection(kUsing))
         for (const TaskNode &n : in->Children) {
             const TaskItem t = TaskFromText(n.Name, n.Text);
@@ -502,21 +510,9 @@ bool ReminderLocalStore::Prepare(QByteArray *bytes, QHash<QString, QString> *key
 {
     // Read again and change only the tasks synced here, as the program's own saves do: the
     // running program may have saved other tasks meanwhile.
-    QFile f(m_file);
-    QByteArray now;
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("无法读取任务文件 %1").arg(m_file);
-            return false;
-        }
-        now = f.readAll();
-    }
     TaskDocument doc;
-    QString reason;
-    if (!now.trimmed().isEmpty() && !doc.Parse(now, &reason)) {
-        *error = QStringLiteral("任务文件已损坏（%1），未同步").arg(reason);
+    if (!ReadTaskDocument(m_file, &doc, error))
         return false;
-    }
     // The task rules save as they compute: into a scratch file, never the real one.
     QTemporaryDir scratch;
     if (!scratch.isValid()) {

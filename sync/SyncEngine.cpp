@@ -16,6 +16,17 @@ namespace {
 
 QString PathOf(const QUrl &url) { return url.path(QUrl::FullyEncoded); }
 
+// The REPORT asking what changed since `token` (all, when empty), with the ETags.
+QByteArray SyncCollectionBody(const QString &token)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                          "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>%1</d:sync-token>"
+                          "<d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+                          "</d:sync-collection>")
+        .arg(token.toHtmlEscaped())
+        .toUtf8();
+}
+
 QString FileSha(const QString &fileName)
 {
     QFile f(fileName);
@@ -83,13 +94,7 @@ bool KindSync::Fetch(QString *token, QString *error)
     bool full = tok.isEmpty(), refused = false;
     // Asked again with the token the server returned while it says the list was cut short.
     for (int round = 0; round < 1000; ++round) {
-        const QByteArray body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                               "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>%1</d:sync-token>"
-                                               "<d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
-                                               "</d:sync-collection>")
-                                    .arg(tok.toHtmlEscaped())
-                                    .toUtf8();
-        const DavReply r = m_client.Report(m_calendar, 0, body);
+        const DavReply r = m_client.Report(m_calendar, 0, SyncCollectionBody(tok));
         if (r.networkError.isEmpty() &&
             (r.status == 403 || r.status == 409 || r.status == 400 || r.status == 412 || r.status == 501)) {
             refused = true;
@@ -240,13 +245,7 @@ QString KindSync::SettledToken(const QString &token)
 {
     if (token.isEmpty())
         return token;
-    const QByteArray body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                           "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>%1</d:sync-token>"
-                                           "<d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
-                                           "</d:sync-collection>")
-                                .arg(token.toHtmlEscaped())
-                                .toUtf8();
-    const DavReply r = m_client.Report(m_calendar, 0, body);
+    const DavReply r = m_client.Report(m_calendar, 0, SyncCollectionBody(token));
     DavMultistatus ms;
     QString unused;
     if (!CalDavClient::ReadMultistatus(r, QString(), &ms, &unused) || ms.syncToken.isEmpty())

@@ -117,7 +117,7 @@ void LayeredDeskWidget::DrawTextGP(const FontSpec &font, const QString &text, do
 
 void LayeredDeskWidget::UpdateLayered()
 {
-    m_changeKnown = false;
+    // Where the picture changed is not known: the flush compares it with the last one.
     UpdateLayered(Buffer.rect());
     m_changeKnown = false;
 }
